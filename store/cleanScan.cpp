@@ -1,0 +1,98 @@
+// Console I/O shared by the consoles: cleaning a typed line, reading menu numbers and lines,
+// clearing the screen, and reporting table files that could not be read or written.
+#include "store/cleanScan.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+void cleanString(char* text) {
+    std::size_t length = std::strlen(text);
+    if (length > 1 && text[length - 1] == '\n') {
+        text[length - 1] = '\0';
+    }
+}
+
+namespace console {
+namespace {
+
+int exitCode = 0;
+
+bool isSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+void discardLine(FILE* in, int c) {
+    while (c != '\n' && c != EOF) {
+        c = std::getc(in);
+    }
+}
+
+}  // namespace
+
+Input readNumber(FILE* in, int* value) {
+    int c = std::getc(in);
+    while (isSpace(c)) {
+        c = std::getc(in);
+    }
+    if (c == EOF) {
+        return Input::end;
+    }
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = std::getc(in);
+    }
+    if (!isDigit(c)) {
+        discardLine(in, c);
+        return Input::notNumber;
+    }
+    constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    for (; isDigit(c); c = std::getc(in)) {
+        magnitude = std::min(limit, magnitude * 10 + (c - '0'));
+    }
+    // The character that ended the number is the one consumed after it.
+    long long number = negative ? -magnitude : std::min(magnitude, limit - 1);
+    *value = static_cast<int>(number);
+    return Input::ok;
+}
+
+bool readLine(FILE* in, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = std::getc(in)) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') {
+            break;
+        }
+    }
+    return !line.empty();
+}
+
+void clearScreen() {
+    std::fflush(stdout);
+    // Nothing depends on whether the terminal could be cleared.
+    int status = std::system("clear");
+    static_cast<void>(status);
+}
+
+void reportUnreadable(const char* path) {
+    std::fprintf(stderr, "league: cannot read %s: %s\n", path, std::strerror(errno));
+}
+
+void reportUnwritable(const char* path) {
+    std::fprintf(stderr, "league: cannot write %s: %s\n", path, std::strerror(errno));
+    exitCode = 1;
+}
+
+int exitStatus() {
+    return exitCode;
+}
+
+}  // namespace console

@@ -1,0 +1,564 @@
+// The one implementation of the table contract (load, write, add, remove) and of the line
+// format, instantiated by each table module with a description of its table.
+//
+// A table description is a struct with:
+//   using Record = ...;                       the record type
+//   static int& count();                      the table's process-wide count
+//   static void read(Fields&, Record&);       one line into one zero-filled record
+//   static void write(LineWriter&, const Record&);   one record as one line
+// and, where the table deviates from the contract:
+//   static constexpr bool setsCount = false;  the load leaves the count alone
+//   static constexpr bool releasesOnWrite = false;   the writer keeps the array
+//   static int allocated(int lines);          records to allocate for a file of `lines` lines
+//   static void loaded(Record*, int records, int lines);   after the lines are read
+//   static int written();                     records to write, in place of the count
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "store/loadUtils.hpp"
+
+namespace table {
+
+// Running out of memory ends the program: no table operation can leave a usable state behind.
+[[noreturn]] inline void outOfMemory() {
+    std::fputs("league: out of memory\n", stderr);
+    std::exit(1);
+}
+
+// A zero-filled array of `n` records; null for none, which is a valid empty table.
+template <class Record>
+Record* allocateRecords(long long n) {
+    if (n <= 0) {
+        return nullptr;
+    }
+    void* block = std::calloc(static_cast<std::size_t>(n), sizeof(Record));
+    if (block == nullptr) {
+        outOfMemory();
+    }
+    return static_cast<Record*>(block);
+}
+
+// Owns a record array taken with calloc/realloc; the consoles hold their tables in these so
+// that every path releases them.
+template <class Record>
+class Array {
+  public:
+    Array() = default;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array() { std::free(records_); }
+
+    Record* get() const { return records_; }
+    Record** address() { return &records_; }
+    // Hands the array to an operation that releases it (a writer that succeeded).
+    Record* release() {
+        Record* records = records_;
+        records_ = nullptr;
+        return records;
+    }
+
+  private:
+    Record* records_ = nullptr;
+};
+
+// Reads a number as "%d" would, but never past its field and without overflow: leading white
+// space is skipped, a sign accepted, reading stops at the first non-digit, no digits give 0,
+// and values beyond 32 bits saturate.
+inline int parseNumber(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+        negative = field[i] == '-';
+        ++i;
+    }
+    constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (magnitude < limit) {
+            magnitude = magnitude * 10 + (field[i] - '0');
+        }
+    }
+    if (magnitude > limit) {
+        magnitude = limit;
+    }
+    long long value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+// Copies `text` into a fixed-width field, cut to the field's width minus one.
+template <std::size_t N>
+void copyText(char (&field)[N], std::string_view text) {
+    std::size_t n = text.size() < N ? text.size() : N - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// A text field outside the record: a buffer of `size` bytes.
+struct Bounded {
+    char* text;
+    std::size_t size;
+};
+
+// A number written zero-filled to `width` characters, as "%0<width>d".
+struct Padded {
+    int value;
+    int width;
+};
+
+inline Padded padded(int value, int width) {
+    return {value, width};
+}
+
+inline void store(int& number, std::string_view field) {
+    number = parseNumber(field);
+}
+
+template <std::size_t N>
+void store(char (&text)[N], std::string_view field) {
+    copyText(text, field);
+}
+
+inline void store(Bounded text, std::string_view field) {
+    if (text.text == nullptr || text.size == 0) {
+        return;
+    }
+    std::size_t n = std::min(field.size(), text.size - 1);
+    std::memcpy(text.text, field.data(), n);
+    text.text[n] = '\0';
+}
+
+// The fields of one line, taken in order. Every field but the last is a run of characters other
+// than '-', after any '-' before it; the last field is the rest of the line after the '-' that
+// ended the field before it. A field the line lacks is empty.
+class Fields {
+  public:
+    explicit Fields(std::string_view line) : rest_(line) {}
+
+    std::string_view next() {
+        std::size_t start = 0;
+        while (start < rest_.size() && rest_[start] == '-') {
+            ++start;
+        }
+        std::size_t end = rest_.find('-', start);
+        if (end == std::string_view::npos) {
+            std::string_view field = rest_.substr(start);
+            rest_ = {};
+            ended_ = true;
+            return field;
+        }
+        std::string_view field = rest_.substr(start, end - start);
+        rest_ = rest_.substr(end + 1);
+        return field;
+    }
+
+    std::string_view last() const { return ended_ ? std::string_view{} : rest_; }
+
+    // Reads the line into `out...` in order, the last of them taking the last field.
+    template <class... Out>
+    void read(Out&&... out) {
+        std::size_t remaining = sizeof...(Out);
+        (store(out, --remaining == 0 ? last() : next()), ...);
+    }
+
+  private:
+    std::string_view rest_;
+    bool ended_ = false;
+};
+
+// Writes a file whole or not at all: the text goes to a temporary file beside the target, which
+// replaces the target only once every byte is written and the file is closed, so that a full
+// disk or a crash mid-write never leaves a truncated table behind.
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile() { discard(); }
+
+    bool open(const char* target) {
+        target_ = target;
+        std::size_t slash = target_.rfind('/');
+        std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
+        std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+        temp_ = (slash == std::string::npos ? std::string() : dir + "/") + "." + base + ".XXXXXX";
+        fd_ = mkstemp(temp_.data());
+        if (fd_ < 0) {
+            temp_.clear();
+            return false;
+        }
+        // mkstemp makes the file private; a table file gets the mode a plain fopen would give.
+        mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd_, 0666 & ~mask) != 0) {
+            return fail();
+        }
+        return true;
+    }
+
+    bool write(const char* data, std::size_t size) {
+        while (size > 0) {
+            ssize_t n = ::write(fd_, data, size);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return fail();
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool commit() {
+        int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+            return fail();
+        }
+        temp_.clear();
+        return true;
+    }
+
+  private:
+    bool fail() {
+        int saved = errno;
+        discard();
+        errno = saved;
+        return false;
+    }
+
+    void discard() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+        if (!temp_.empty()) {
+            unlink(temp_.c_str());
+            temp_.clear();
+        }
+    }
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+// Formats lines into a large buffer and hands it to the file in large blocks.
+class LineWriter {
+  public:
+    explicit LineWriter(AtomicFile& file) : file_(file) {}
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // As "%0<width>d": zero-filled to `width` characters, the sign included.
+    void number(int value, int width = 0) {
+        reserve(16);
+        char digits[12];
+        unsigned magnitude =
+            value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+        int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+        if (value < 0) {
+            buffer_[used_++] = '-';
+        }
+        for (; length < width; ++length) {
+            buffer_[used_++] = '0';
+        }
+        std::memcpy(buffer_ + used_, digits, static_cast<std::size_t>(end - digits));
+        used_ += static_cast<std::size_t>(end - digits);
+    }
+
+    // A text as "%s": up to its NUL, and never past `limit` bytes.
+    void text(const char* text, std::size_t limit) {
+        if (text == nullptr) {
+            return;
+        }
+        std::size_t length = strnlen(text, limit);
+        while (length > 0) {
+            if (used_ == sizeof buffer_) {
+                flush();
+            }
+            std::size_t n = std::min(length, sizeof buffer_ - used_);
+            std::memcpy(buffer_ + used_, text, n);
+            used_ += n;
+            text += n;
+            length -= n;
+        }
+    }
+
+    template <std::size_t N>
+    void text(const char (&field)[N]) {
+        text(field, N);
+    }
+
+    void put(char c) {
+        reserve(1);
+        buffer_[used_++] = c;
+    }
+
+    // Writes `fields...` as one line: separated by '-', ended by a line feed.
+    template <class... Field>
+    void line(const Field&... fields) {
+        bool first = true;
+        ((first ? void(first = false) : put('-'), field(fields)), ...);
+        put('\n');
+    }
+
+    // Hands the rest to the file; false once any write has failed.
+    bool finish() {
+        flush();
+        return ok_;
+    }
+
+  private:
+    void field(int value) { number(value); }
+    void field(Padded value) { number(value.value, value.width); }
+    void field(Bounded value) { text(value.text, value.size); }
+    template <std::size_t N>
+    void field(const char (&value)[N]) {
+        text(value);
+    }
+
+    void reserve(std::size_t n) {
+        if (sizeof buffer_ - used_ < n) {
+            flush();
+        }
+    }
+
+    void flush() {
+        if (ok_ && used_ > 0) {
+            ok_ = file_.write(buffer_, used_);
+        }
+        used_ = 0;
+    }
+
+    AtomicFile& file_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+    char buffer_[1 << 16];
+};
+
+// Hands out the lines of a file that end in a line feed, reading it in large blocks. A line's
+// text stops at its first NUL byte, as a C string would.
+class LineReader {
+  public:
+    explicit LineReader(FILE* file) : file_(file) {}
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() { std::free(buffer_); }
+
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* feed = filled_ > start_ ? static_cast<const char*>(std::memchr(
+                                                      buffer_ + start_, '\n', filled_ - start_))
+                                                : nullptr;
+            if (feed != nullptr) {
+                std::size_t length = static_cast<std::size_t>(feed - (buffer_ + start_));
+                line = std::string_view(buffer_ + start_, strnlen(buffer_ + start_, length));
+                start_ += length + 1;
+                return true;
+            }
+            if (!refill()) {
+                return false;
+            }
+        }
+    }
+
+  private:
+    // Keeps the unfinished line at the front and reads more behind it, growing the buffer only
+    // for a line longer than the buffer.
+    bool refill() {
+        if (atEnd_) {
+            return false;
+        }
+        std::size_t pending = filled_ - start_;
+        if (start_ > 0 && pending > 0) {
+            std::memmove(buffer_, buffer_ + start_, pending);
+        }
+        start_ = 0;
+        filled_ = pending;
+        if (capacity_ - filled_ < blockSize / 2) {
+            std::size_t capacity = capacity_ == 0 ? blockSize : capacity_ * 2;
+            void* grown = std::realloc(buffer_, capacity);
+            if (grown == nullptr) {
+                outOfMemory();
+            }
+            buffer_ = static_cast<char*>(grown);
+            capacity_ = capacity;
+        }
+        std::size_t n = std::fread(buffer_ + filled_, 1, capacity_ - filled_, file_);
+        if (n == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        filled_ += n;
+        return true;
+    }
+
+    static constexpr std::size_t blockSize = 1 << 16;
+    FILE* file_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t start_ = 0;
+    std::size_t filled_ = 0;
+    bool atEnd_ = false;
+};
+
+class FileCloser {
+  public:
+    explicit FileCloser(FILE* file) : file_(file) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { std::fclose(file_); }
+
+  private:
+    FILE* file_;
+};
+
+template <class Table>
+constexpr bool setsCount() {
+    if constexpr (requires { Table::setsCount; }) {
+        return Table::setsCount;
+    } else {
+        return true;
+    }
+}
+
+template <class Table>
+constexpr bool releasesOnWrite() {
+    if constexpr (requires { Table::releasesOnWrite; }) {
+        return Table::releasesOnWrite;
+    } else {
+        return true;
+    }
+}
+
+// Load: count and measure the file, allocate the array once at its final size, read each line
+// into its record. Record i comes from line i+1 however the line is malformed.
+template <class Table>
+int load(const char* path, typename Table::Record** array) {
+    using Record = typename Table::Record;
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return 1;
+    }
+    FileCloser closer(file);
+    int lineBufferSize = 0;
+    int lines = getFileInfo(file, &lineBufferSize);
+    int records = lines;
+    if constexpr (requires { Table::allocated(lines); }) {
+        records = Table::allocated(lines);
+    }
+    Record* loaded = allocateRecords<Record>(records);
+    LineReader reader(file);
+    std::string_view line;
+    for (int i = 0; i < lines && reader.next(line); ++i) {
+        Fields fields(line);
+        Table::read(fields, loaded[i]);
+    }
+    if constexpr (requires { Table::loaded(loaded, records, lines); }) {
+        Table::loaded(loaded, records, lines);
+    }
+    if constexpr (setsCount<Table>()) {
+        Table::count() = lines;
+    }
+    *array = loaded;
+    return 0;
+}
+
+// Write: the whole table to a temporary file, then over the target. The array is released only
+// when the target holds the new table.
+template <class Table>
+int write(const char* path, typename Table::Record* array) {
+    int records = Table::count();
+    if constexpr (requires { Table::written(); }) {
+        records = Table::written();
+    }
+    if (array == nullptr) {
+        records = 0;
+    }
+    AtomicFile file;
+    if (!file.open(path)) {
+        return 1;
+    }
+    {
+        LineWriter writer(file);
+        for (int i = 0; i < records; ++i) {
+            Table::write(writer, array[i]);
+        }
+        if (!writer.finish()) {
+            return 1;
+        }
+    }
+    if (!file.commit()) {
+        return 1;
+    }
+    if constexpr (releasesOnWrite<Table>()) {
+        std::free(array);
+    }
+    return 0;
+}
+
+// Add: grow the array by exactly one record and copy the new one into the last slot.
+template <class Table>
+void add(const typename Table::Record& record, typename Table::Record** array) {
+    using Record = typename Table::Record;
+    int& count = Table::count();
+    if (count < 0 || count == INT_MAX) {
+        outOfMemory();
+    }
+    void* grown = std::realloc(*array, (static_cast<std::size_t>(count) + 1) * sizeof(Record));
+    if (grown == nullptr) {
+        outOfMemory();
+    }
+    Record* records = static_cast<Record*>(grown);
+    std::memcpy(&records[count], &record, sizeof(Record));
+    ++count;
+    *array = records;
+}
+
+// Remove: a new array one record shorter, holding the others in their order.
+template <class Table>
+void remove(int index, typename Table::Record** array) {
+    using Record = typename Table::Record;
+    int& count = Table::count();
+    if (index < 0 || index >= count) {
+        return;
+    }
+    Record* old = *array;
+    Record* records = allocateRecords<Record>(count - 1);
+    if (index > 0) {
+        std::memcpy(records, old, static_cast<std::size_t>(index) * sizeof(Record));
+    }
+    if (index < count - 1) {
+        std::memcpy(records + index, old + index + 1,
+                    static_cast<std::size_t>(count - 1 - index) * sizeof(Record));
+    }
+    --count;
+    std::free(old);
+    *array = records;
+}
+
+}  // namespace table

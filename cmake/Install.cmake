@@ -1,0 +1,2 @@
+# Installation and packaging (to be filled).
+install(TARGETS league RUNTIME DESTINATION bin)

@@ -110,7 +110,9 @@ inline int parseNumber(std::string_view field) {
 template <std::size_t N>
 void copyText(char (&field)[N], std::string_view text) {
     std::size_t n = text.size() < N ? text.size() : N - 1;
-    std::memcpy(field, text.data(), n);
+    if (n > 0) {
+        std::memcpy(field, text.data(), n);
+    }
     field[n] = '\0';
 }
 
@@ -144,7 +146,9 @@ inline void store(Bounded text, std::string_view field) {
         return;
     }
     std::size_t n = std::min(field.size(), text.size - 1);
-    std::memcpy(text.text, field.data(), n);
+    if (n > 0) {
+        std::memcpy(text.text, field.data(), n);
+    }
     text.text[n] = '\0';
 }
 

@@ -50,7 +50,9 @@ TEST_P(GetFileInfoTest, CountsLineFeedsAndLongestLineAndRewinds) {
     EXPECT_EQ(in.rest(), c.text);
 }
 
-std::string longLine(std::size_t length) { return std::string(length, 'x') + "\n"; }
+std::string longLine(std::size_t length) {
+    return std::string(length, 'x') + "\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GetFileInfoTest,
@@ -84,10 +86,10 @@ TEST(Pow1Test, MultipliesInWrapping32BitArithmetic) {
     struct Case {
         int base, exponent, result;
     };
-    for (const Case& c : {Case{2, 3, 8}, Case{5, 1, 5}, Case{5, 0, 5}, Case{5, -4, 5},
-                          Case{-3, 3, -27}, Case{2, 31, INT_MIN}, Case{2, 32, 0},
-                          Case{3, 21, static_cast<int>(10460353203LL - 2LL * 4294967296LL)},
-                          Case{1, INT_MAX, 1}}) {
+    for (const Case& c :
+         {Case{2, 3, 8}, Case{5, 1, 5}, Case{5, 0, 5}, Case{5, -4, 5}, Case{-3, 3, -27},
+          Case{2, 31, INT_MIN}, Case{2, 32, 0},
+          Case{3, 21, static_cast<int>(10460353203LL - 2LL * 4294967296LL)}, Case{1, INT_MAX, 1}}) {
         EXPECT_EQ(pow1(c.base, c.exponent), c.result) << c.base << "^" << c.exponent;
     }
 }
@@ -111,25 +113,27 @@ TEST_P(ReadNumberTest, ReadsLikeADecimalScanAndConsumesOneCharacterMore) {
 }
 
 using console::Input;
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, ReadNumberTest,
-    testing::Values(NumberCase{"3\n", Input::ok, 3, ""}, NumberCase{"  \n\n 12\nX", Input::ok, 12, "X"},
-                    NumberCase{"1 Quick\n", Input::ok, 1, "Quick\n"},
-                    NumberCase{"-1\n", Input::ok, -1, ""}, NumberCase{"+007x\n", Input::ok, 7, "\n"},
-                    NumberCase{"5", Input::ok, 5, ""},
-                    NumberCase{"99999999999\n", Input::ok, INT_MAX, ""},
-                    NumberCase{"-99999999999\n", Input::ok, INT_MIN, ""},
-                    NumberCase{"abc def\n2\n", Input::notNumber, 0, "2\n"},
-                    NumberCase{"-\n4\n", Input::notNumber, 0, "4\n"},
-                    NumberCase{"x", Input::notNumber, 0, ""}, NumberCase{"", Input::end, 0, ""},
-                    NumberCase{" \n\t\n", Input::end, 0, ""}));
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadNumberTest,
+                         testing::Values(NumberCase{"3\n", Input::ok, 3, ""},
+                                         NumberCase{"  \n\n 12\nX", Input::ok, 12, "X"},
+                                         NumberCase{"1 Quick\n", Input::ok, 1, "Quick\n"},
+                                         NumberCase{"-1\n", Input::ok, -1, ""},
+                                         NumberCase{"+007x\n", Input::ok, 7, "\n"},
+                                         NumberCase{"5", Input::ok, 5, ""},
+                                         NumberCase{"99999999999\n", Input::ok, INT_MAX, ""},
+                                         NumberCase{"-99999999999\n", Input::ok, INT_MIN, ""},
+                                         NumberCase{"abc def\n2\n", Input::notNumber, 0, "2\n"},
+                                         NumberCase{"-\n4\n", Input::notNumber, 0, "4\n"},
+                                         NumberCase{"x", Input::notNumber, 0, ""},
+                                         NumberCase{"", Input::end, 0, ""},
+                                         NumberCase{" \n\t\n", Input::end, 0, ""}));
 
 TEST(ReadLineTest, ReadsWholeLinesOfAnyLength) {
     std::string longText(100000, 'p');
     MemoryFile in("short\n" + longText + "\n\nlast");
     std::string line;
-    for (const std::string& expected : {std::string("short\n"), longText + "\n",
-                                        std::string("\n"), std::string("last")}) {
+    for (const std::string& expected :
+         {std::string("short\n"), longText + "\n", std::string("\n"), std::string("last")}) {
         ASSERT_TRUE(console::readLine(in.file, line));
         EXPECT_EQ(line, expected);
     }

@@ -4,7 +4,7 @@
 #include <string>
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
@@ -18,7 +18,7 @@ public:
     // Names of the entries of the directory, sorted.
     std::string listing() const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,0 +1,213 @@
+// Each table's line format: a file loaded and written back gives the table's written form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "store/configLoad.hpp"
+#include "store/equiposLoad.hpp"
+#include "store/futbolistasLoad.hpp"
+#include "store/jugadoresPlantillasLoad.hpp"
+#include "store/plantillasLoad.hpp"
+#include "store/usersLoad.hpp"
+#include "storeFiles.hpp"
+
+namespace {
+
+enum class Table { users, configs, plantillas, links, futbolistas, equipos };
+
+// Loads `in` as `table`, writes it to `out`, and returns the number of records loaded.
+int loadAndWrite(Table table, const char* in, const char* out) {
+    switch (table) {
+        case Table::users: {
+            User* users = nullptr;
+            EXPECT_EQ(loadUsers(in, &users), 0);
+            EXPECT_EQ(writeUsers(out, users), 0);
+            return usercount;
+        }
+        case Table::configs: {
+            Config* configs = nullptr;
+            EXPECT_EQ(loadConfigs(in, &configs), 0);
+            // The writer releases the array but leaves the name buffers to their owner.
+            std::string text = readFile(in);
+            auto entries = std::max<long>(std::count(text.begin(), text.end(), '\n'), 3);
+            std::vector<char*> names;
+            for (long i = 0; i < entries; ++i) {
+                names.push_back(configs[i].name);
+            }
+            EXPECT_EQ(writeConfigs(out, configs), 0);
+            for (char* name : names) {
+                std::free(name);
+            }
+            return configCount;
+        }
+        case Table::plantillas: {
+            Plantilla* plantillas = nullptr;
+            EXPECT_EQ(loadPlantillas(in, &plantillas), 0);
+            EXPECT_EQ(writePlantillas(out, plantillas), 0);
+            std::free(plantillas);
+            return plantillacount;
+        }
+        case Table::links: {
+            JugadoresPlantilla* links = nullptr;
+            EXPECT_EQ(loadJugadoresPlantillas(in, &links), 0);
+            EXPECT_EQ(writeJugadoresPlantillas(out, links), 0);
+            return jugadoresPlantillacount;
+        }
+        case Table::futbolistas: {
+            Futbolista* futbolistas = nullptr;
+            EXPECT_EQ(loadFutbolistas(in, &futbolistas), 0);
+            EXPECT_EQ(writeFutbolistas(out, futbolistas), 0);
+            return futbolistacount;
+        }
+        case Table::equipos: {
+            Equipo* equipos = nullptr;
+            EXPECT_EQ(loadEquipos(in, &equipos), 0);
+            EXPECT_EQ(writeEquipos(out, equipos), 0);
+            return equipocount;
+        }
+    }
+    return -1;
+}
+
+struct FormatCase {
+    Table table;
+    std::string file;
+    std::string written;
+};
+
+class TableFormatTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(TableFormatTest, WritesWhatItLoadedInTheTablesForm) {
+    const FormatCase& c = GetParam();
+    ScratchDir dir;
+    std::string in = dir.write("in.txt", c.file);
+    std::string out = dir.file("out.txt");
+    loadAndWrite(c.table, in.c_str(), out.c_str());
+    EXPECT_EQ(readFile(out), c.written);
+}
+
+using std::string_literals::operator""s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Footballers, TableFormatTest,
+    testing::Values(
+        FormatCase{Table::futbolistas, "01-007-Striker-120-85\n", "01-007-Striker-120-85\n"},
+        FormatCase{Table::futbolistas, "1-7-Striker-120-85\n", "01-007-Striker-120-85\n"},
+        FormatCase{Table::futbolistas, "123-45-Striker-+120-085\n", "123-045-Striker-120-85\n"},
+        FormatCase{Table::futbolistas, "01-007-Striker--5--3\n", "01-007-Striker-5--3\n"},
+        FormatCase{Table::futbolistas, "01-007-Striker-120-85-99\n", "01-007-Striker-120-85\n"},
+        FormatCase{Table::futbolistas, "01-007-Striker-abc-85\n", "01-007-Striker-0-85\n"},
+        FormatCase{Table::futbolistas, "123-4567-Two Words-1-2\n", "123-4567-Two Words-1-2\n"},
+        FormatCase{Table::futbolistas, "01-007-Striker-120-85\r\n", "01-007-Striker-120-85\n"},
+        FormatCase{Table::futbolistas, "01-007-A-1-2\n02-007-B-1-2", "01-007-A-1-2\n"},
+        FormatCase{Table::futbolistas, "", ""},
+        // Malformed lines still make their record, so record i stays line i+1.
+        FormatCase{Table::futbolistas, "\n05\n06-1\n07-1-N-\n",
+                   "00-000--0-0\n05-000--0-0\n06-001--0-0\n07-001-N-0-0\n"},
+        // Texts are cut to their field; numbers saturate at 32 bits.
+        FormatCase{Table::futbolistas, "01-007-ABCDEFGHIJKLMNOPQRSTUVWXYZ-1-2\n",
+                   "01-007-ABCDEFGHIJKLMNOPQRSTUVW-1-2\n"},
+        FormatCase{Table::futbolistas, "99999999999-0-X-1--99999999999\n",
+                   "2147483647-000-X-1--2147483648\n"},
+        // A line's text stops at a NUL byte.
+        FormatCase{Table::futbolistas, "01-007-Str\0iker-1-2\n02-1-B-3-4\n"s,
+                   "01-007-Str-0-0\n02-001-B-3-4\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rosters, TableFormatTest,
+    testing::Values(FormatCase{Table::plantillas, "01-007-Dream-500-0\n", "01-007-Dream-500-0\n"},
+                    FormatCase{Table::plantillas, "1-7-Dream-500-0\n", "01-007-Dream-500-0\n"},
+                    FormatCase{Table::plantillas, "123-45-Dream-500-10\n",
+                               "123-045-Dream-500-10\n"},
+                    FormatCase{Table::plantillas, "01-007-Dream--5-0\n", "01-007-Dream-5-0\n"},
+                    FormatCase{Table::plantillas, "01-007-Dream-500--3\n", "01-007-Dream-500--3\n"},
+                    FormatCase{Table::plantillas, "1-1234-Dream-1-1\n", "01-1234-Dream-1-1\n"},
+                    FormatCase{Table::plantillas, "1-1-0123456789012345678901234567890123-1-1\n",
+                               "01-001-0123456789012345678901234567890-1-1\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, TableFormatTest,
+    testing::Values(FormatCase{Table::links, "07-012\n", "07-012\n"},
+                    FormatCase{Table::links, "7-12\n", "07-012\n"},
+                    FormatCase{Table::links, "123-45\n", "123-045\n"},
+                    FormatCase{Table::links, "05-003-9\n", "05-003\n"},
+                    FormatCase{Table::links, "05--3\n", "05--03\n"},
+                    FormatCase{Table::links, "07-012\n07-012\n", "07-012\n07-012\n"},
+                    FormatCase{Table::links, "\n8\n9-\n", "00-000\n08-000\n09-000\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Teams, TableFormatTest,
+    testing::Values(FormatCase{Table::equipos, "1-North Bay\n", "01-North Bay\n"},
+                    FormatCase{Table::equipos, "04-North-East United\n", "04-North-East United\n"},
+                    FormatCase{Table::equipos, "05--Rovers\n", "05--Rovers\n"},
+                    FormatCase{Table::equipos, "-7-Rovers\n", "07-Rovers\n"},
+                    FormatCase{Table::equipos, "08-Rovers\r\n", "08-Rovers\r\n"},
+                    FormatCase{Table::equipos, "\n9\n", "00-\n09-\n"},
+                    FormatCase{Table::equipos, "1-ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
+                               "01-ABCDEFGHIJKLMNOPQRSTUVW\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, TableFormatTest,
+    testing::Values(
+        FormatCase{Table::users, "1-Ann Vale-participante-ann-pw-with-\n",
+                   "01-Ann Vale-participante-ann-pw-with-\n"},
+        FormatCase{Table::users, "3-Root-administrador-root-pw\n",
+                   "03-Root-administrado-root-pw\n"},
+        FormatCase{Table::users, "4-A name longer than twenty-cronista-longuser-0123456789ABC\n",
+                   "04-A name longer than t-cronista-longu-0123456789A\n"},
+        FormatCase{Table::users, "5-Bo-cronista-bo-secret\r\n", "05-Bo-cronista-bo-secret\r\n"},
+        FormatCase{Table::users, "6-Cy\n", "06-Cy---\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, TableFormatTest,
+    testing::Values(FormatCase{Table::configs,
+                               "maxRosters-3\nfunds-500\nthird-7\nextra-9\nmore-1\n",
+                               "maxRosters-3\nfunds-500\nthird-7\n"},
+                    FormatCase{Table::configs, "debt--5\nb-1\nc-2\n", "debt--5\nb-1\nc-2\n"},
+                    // Never more entries than the file held.
+                    FormatCase{Table::configs, "only-4\n", "only-4\n"},
+                    FormatCase{Table::configs, "", ""},
+                    FormatCase{Table::configs, "a-1\nb-2\nc-3", "a-1\nb-2\n"},
+                    FormatCase{Table::configs, "\nnovalue\nname-x\n", "-0\nnovalue-0\nname-0\n"},
+                    FormatCase{Table::configs, "abcdefghijklmnopqrstuvwxyz0123456789-1\nb-2\nc-3\n",
+                               "abcdefghijklmnopqrstuvwxyz012-1\nb-2\nc-3\n"}));
+
+}  // namespace
+
+namespace {
+
+// The writers' number formatting against printf itself, at the edges of the 32-bit range.
+TEST(TableNumbersTest, AreWrittenAsPrintfWould) {
+    const std::vector<int> values = {
+        0,    1,   -1,   5,    -5,     9,       10,      -10,     99,          -99,        100,
+        -100, 999, -999, 1000, 123456, -123456, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+    ScratchDir dir;
+    futbolistacount = 0;
+    jugadoresPlantillacount = 0;
+    Futbolista* futbolistas = nullptr;
+    JugadoresPlantilla* links = nullptr;
+    std::string expectedFutbolistas;
+    std::string expectedLinks;
+    char line[128];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        int a = values[i];
+        int b = values[values.size() - 1 - i];
+        addFutbolista(Futbolista{a, b, "N", a, b}, &futbolistas);
+        addJugadoresPlantilla(JugadoresPlantilla{a, b}, &links);
+        std::snprintf(line, sizeof line, "%02d-%03d-%s-%d-%d\n", a, b, "N", a, b);
+        expectedFutbolistas += line;
+        std::snprintf(line, sizeof line, "%02d-%03d\n", a, b);
+        expectedLinks += line;
+    }
+    ASSERT_EQ(writeFutbolistas(dir.file("f.txt").c_str(), futbolistas), 0);
+    ASSERT_EQ(writeJugadoresPlantillas(dir.file("l.txt").c_str(), links), 0);
+    EXPECT_EQ(readFile(dir.file("f.txt")), expectedFutbolistas);
+    EXPECT_EQ(readFile(dir.file("l.txt")), expectedLinks);
+}
+
+}  // namespace

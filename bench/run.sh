@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Times whole runs of league on generated leagues of 10^5, 10^6 and 4*10^6 footballers: a
+# cronista's visit (every table loaded, the footballers written back) against `cat | cat` and
+# the mawk one-liner on the same file, its peak memory, and two listings at two sizes.
+#
+#   bench/run.sh            build in build-bench (Release) and print the table
+#   RUNS=9 bench/run.sh     counted runs per figure (default 5, after one warm-up)
+#   BUILD=DIR bench/run.sh  another build directory
+# Needs cmake, a C++ compiler, Google Benchmark (for the microbenchmarks built beside),
+# mawk and /usr/bin/time.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${BUILD:-$root/build-bench}
+runs=${RUNS:-5}
+sizes=(100000 1000000 4000000)
+listingSizes=(1000000 4000000)
+
+for tool in mawk /usr/bin/time cmake; do
+    command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
+done
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+buildLog=$(mktemp)
+if ! { cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DLEAGUE_BENCH=ON -DBUILD_TESTING=OFF &&
+    cmake --build "$build" --target league leagueGenerate storeVisit; } >"$buildLog" 2>&1; then
+    cat "$buildLog" >&2
+    echo "run.sh: the build failed" >&2
+    rm -f "$buildLog"
+    exit 1
+fi
+rm -f "$buildLog"
+league=$build/league
+generate=$build/bench/leagueGenerate
+storeVisit=$build/bench/storeVisit
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/league-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The screen is cleared through the shell's `clear`; a silent stand-in keeps the terminal out.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/clear"
+chmod +x "$work/bin/clear"
+export PATH="$work/bin:$PATH"
+
+oneLiner='{printf "%02d-%03d-%s-%d-%d\n",$1,$2,$3,$4,$5}'
+cronistaLeaves=$'cron1\nledger22\n6\n'
+cronistaListsTeams=$'cron1\nledger22\n1\n6\n'
+participantListsAvailable=$'part1\nkickoff1\n2\n0\n2\n5\n6\n'
+
+visit() { "$league" <<<"$1" >/dev/null; }
+catCat() { cat data/Futbolistas.txt | cat >"$work/cat.out"; }
+oneLinerRun() { mawk -F- "$oneLiner" data/Futbolistas.txt >"$work/mawk.out"; }
+storeOnly() { "$storeVisit"; }
+
+# Nanoseconds that one run of "$@" takes, the whole process.
+elapsed() {
+    local start end
+    start=$(date +%s%N)
+    "$@"
+    end=$(date +%s%N)
+    echo $((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Median times of several commands, run in turn (A B C A B C ...) so that a drift of the
+# machine's speed falls on all of them alike; one warm-up round first.
+declare -A medianOf
+timeInTurn() {
+    local name round
+    for name in "$@"; do : >"$work/times.$name"; done
+    for ((round = 0; round <= runs; round++)); do
+        for name in "$@"; do
+            local ns
+            ns=$(elapsed "${commandOf[$name]}")
+            ((round > 0)) && echo "$ns" >>"$work/times.$name"
+        done
+    done
+    for name in "$@"; do medianOf[$name]=$(median <"$work/times.$name"); done
+}
+
+peakMiB() {
+    /usr/bin/time -v "$league" <<<"$cronistaLeaves" 2>&1 >/dev/null |
+        awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }'
+}
+
+cronistaVisit() { visit "$cronistaLeaves"; }
+teamsVisit() { visit "$cronistaListsTeams"; }
+availableVisit() { visit "$participantListsAvailable"; }
+declare -A commandOf=(
+    [visit]=cronistaVisit [store]=storeOnly [cat]=catCat [mawk]=oneLinerRun
+    [teams]=teamsVisit [available]=availableVisit
+)
+
+echo "league benchmark: $runs runs per figure (medians, whole processes), $(nproc) CPUs"
+echo
+printf '%-12s %9s %9s %9s %9s %10s %11s %9s %10s\n' footballers "visit s" "store s" \
+    "cat|cat s" "mawk s" visit/cat mawk/visit "peak MiB" identical
+declare -A listing
+for size in "${sizes[@]}"; do
+    dir=$work/league-$size
+    "$generate" "$size" "$dir"
+    cd "$dir"
+    timeInTurn visit store cat mawk
+    identical=no
+    cmp -s outputfiles/newFutbolistas.txt "$work/mawk.out" && identical=yes
+    printf '%-12s %9s %9s %9s %9s %10s %11s %9s %10s\n' "$size" \
+        "$(seconds "${medianOf[visit]}")" "$(seconds "${medianOf[store]}")" \
+        "$(seconds "${medianOf[cat]}")" "$(seconds "${medianOf[mawk]}")" \
+        "$(ratio "${medianOf[visit]}" "${medianOf[cat]}")" \
+        "$(ratio "${medianOf[mawk]}" "${medianOf[visit]}")" "$(peakMiB)" "$identical"
+    for wanted in "${listingSizes[@]}"; do
+        if [[ $size == "$wanted" ]]; then
+            timeInTurn available teams
+            listing[available.$size]=${medianOf[available]}
+            listing[teams.$size]=${medianOf[teams]}
+        fi
+    done
+    cd "$work"
+    rm -rf "$dir" "$work/cat.out" "$work/mawk.out"
+done
+
+small=${listingSizes[0]}
+large=${listingSizes[1]}
+echo
+echo "store s: the same loads and write without the console (bench/storeVisit.cpp)"
+echo
+printf '%-44s %10s %10s %7s\n' "whole visit with a listing (every table x4)" "$small s" \
+    "$large s" ratio
+for what in available teams; do
+    label="participant: list the available footballers"
+    [[ $what == teams ]] && label="cronista: list the teams"
+    printf '%-44s %10s %10s %7s\n' "$label" "$(seconds "${listing[$what.$small]}")" \
+        "$(seconds "${listing[$what.$large]}")" \
+        "$(ratio "${listing[$what.$large]}" "${listing[$what.$small]}")"
+done

@@ -1,2 +1,550 @@
 // The participant console: rosters, their footballers, and the ranking of the league.
 #include "participant/participantMenu.hpp"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "store/cleanScan.hpp"
+#include "store/loadUtils.hpp"
+#include "store/tableFile.hpp"
+
+namespace {
+
+constexpr const char* configsPath = "data/Configuracion.txt";
+constexpr const char* rostersPath = "data/Plantillas.txt";
+constexpr const char* linksPath = "data/Jugadores_Plantillas.txt";
+constexpr const char* footballersPath = "data/Futbolistas.txt";
+constexpr const char* rostersOutPath = "outputfiles/newPlantillas.txt";
+constexpr const char* linksOutPath = "outputfiles/Jugadores_Plantillas.txt";
+
+// Configuration entries by their place in the file, counted from 0.
+constexpr int maxRostersEntry = 0;
+constexpr int startingFundsEntry = 1;
+constexpr int rosterMenuEntry = 2;
+constexpr std::size_t rosterNameLength = 29;
+
+// A table that cannot be read is an empty one, never a stale count over an unset pointer.
+template <class Record>
+void loadOrEmpty(int (*load)(const char*, Record**), const char* path, table::Array<Record>& array,
+                 int& count) {
+    if (load(path, array.address()) != 0) {
+        console::reportUnreadable(path);
+        count = 0;
+    }
+}
+
+// The lines of the file at `path`, or 0 when it cannot be opened.
+int countLines(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return 0;
+    }
+    int lineBufferSize = 0;
+    int lines = getFileInfo(file, &lineBufferSize);
+    std::fclose(file);
+    return lines;
+}
+
+// The configuration entries, read by position; without a file every entry is 0. The loader
+// gives one entry per line but never fewer than three, each with a name block of its own.
+class Configuration {
+  public:
+    Configuration() {
+        int before = countLines(configsPath);
+        if (loadConfigs(configsPath, configs_.address()) != 0) {
+            console::reportUnreadable(configsPath);
+            return;
+        }
+        // Measured on both sides of the load, so that a file that changes meanwhile can only
+        // leave a name unreleased, never release one that does not exist.
+        int after = countLines(configsPath);
+        entries_ = std::max(entriesRead, std::min(before, after));
+    }
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    ~Configuration() {
+        for (int i = 0; i < entries_; ++i) {
+            std::free(configs_.get()[i].name);
+        }
+    }
+
+    const Config* get() const { return configs_.get() != nullptr ? configs_.get() : none_; }
+
+  private:
+    static constexpr int entriesRead = 3;
+    table::Array<Config> configs_;
+    int entries_ = 0;
+    Config none_[entriesRead] = {};
+};
+
+// The membership table lives from the first visit to the roster configuration menu to the end
+// of the participant's session, so that each visit sees what the earlier ones bought and removed.
+struct Membership {
+    table::Array<JugadoresPlantilla> links;
+    bool loaded = false;
+};
+Membership membership;
+
+JugadoresPlantilla** sessionLinks() {
+    if (!membership.loaded) {
+        loadOrEmpty(loadJugadoresPlantillas, linksPath, membership.links, jugadoresPlantillacount);
+        membership.loaded = true;
+    }
+    return membership.links.address();
+}
+
+void endSession() {
+    std::free(membership.links.release());
+    membership.loaded = false;
+}
+
+// The writer releases what it is given, and the session keeps its table: it gets a copy.
+void writeLinks(const JugadoresPlantilla* links) {
+    int count = links != nullptr ? jugadoresPlantillacount : 0;
+    JugadoresPlantilla* copy = table::allocateRecords<JugadoresPlantilla>(count);
+    if (count > 0) {
+        std::memcpy(copy, links, static_cast<std::size_t>(count) * sizeof(JugadoresPlantilla));
+    }
+    if (writeJugadoresPlantillas(linksOutPath, copy) != 0) {
+        console::reportUnwritable(linksOutPath);
+        std::free(copy);
+    }
+}
+
+// Reads a menu choice; at the end of the input the menu's leave choice stands in for it.
+// False when no number was typed: the menu is shown again.
+bool readChoice(int leave, int* choice) {
+    switch (console::readNumber(stdin, choice)) {
+        case console::Input::ok:
+            return true;
+        case console::Input::end:
+            *choice = leave;
+            return true;
+        case console::Input::notNumber:
+            break;
+    }
+    return false;
+}
+
+bool readId(int* id) {
+    return console::readNumber(stdin, id) == console::Input::ok;
+}
+
+// The positions of the records whose key is among `keys`, grouped by key, each group in table
+// order: one pass counts the groups, one places the positions.
+class Groups {
+  public:
+    template <class Record, class KeyOf>
+    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf) {
+        group_.reserve(keys.size());
+        for (int key : keys) {
+            group_.try_emplace(key, static_cast<int>(group_.size()));
+        }
+        start_.assign(group_.size() + 1, 0);
+        for (int i = 0; i < count; ++i) {
+            auto found = group_.find(keyOf(records[i]));
+            if (found != group_.end()) {
+                ++start_[static_cast<std::size_t>(found->second) + 1];
+            }
+        }
+        for (std::size_t g = 1; g < start_.size(); ++g) {
+            start_[g] += start_[g - 1];
+        }
+        positions_.resize(static_cast<std::size_t>(start_.back()));
+        std::vector<int> next(start_.begin(), start_.end() - 1);
+        for (int i = 0; i < count; ++i) {
+            auto found = group_.find(keyOf(records[i]));
+            if (found != group_.end()) {
+                positions_[static_cast<std::size_t>(next[found->second]++)] = i;
+            }
+        }
+    }
+
+    std::span<const int> of(int key) const {
+        auto found = group_.find(key);
+        if (found == group_.end()) {
+            return {};
+        }
+        std::size_t g = static_cast<std::size_t>(found->second);
+        return std::span<const int>(positions_)
+            .subspan(static_cast<std::size_t>(start_[g]),
+                     static_cast<std::size_t>(start_[g + 1] - start_[g]));
+    }
+
+  private:
+    std::unordered_map<int, int> group_;
+    std::vector<int> start_;
+    std::vector<int> positions_;
+};
+
+// The footballer ids that the roster's links name, in link order, duplicates kept.
+std::vector<int> linkedIds(int rosterId, const JugadoresPlantilla* links) {
+    std::vector<int> ids;
+    for (int i = 0; i < jugadoresPlantillacount; ++i) {
+        if (links[i].plantillaId == rosterId) {
+            ids.push_back(links[i].playerId);
+        }
+    }
+    return ids;
+}
+
+int ownedRosters(const Plantilla* plantillas, int userId) {
+    int owned = 0;
+    for (int i = 0; i < plantillacount; ++i) {
+        if (plantillas[i].userId == userId) {
+            ++owned;
+        }
+    }
+    return owned;
+}
+
+// One more than the largest id in use. Past the largest possible id, the smallest positive id
+// that no roster bears keeps the new id unique and writable.
+int newRosterId(const Plantilla* plantillas) {
+    int largest = 0;
+    for (int i = 0; i < plantillacount; ++i) {
+        largest = std::max(largest, plantillas[i].id);
+    }
+    if (largest < INT_MAX) {
+        return largest + 1;
+    }
+    std::vector<bool> used(static_cast<std::size_t>(plantillacount) + 2, false);
+    for (int i = 0; i < plantillacount; ++i) {
+        if (plantillas[i].id > 0 && plantillas[i].id <= plantillacount + 1) {
+            used[static_cast<std::size_t>(plantillas[i].id)] = true;
+        }
+    }
+    int id = 1;
+    while (used[static_cast<std::size_t>(id)]) {
+        ++id;
+    }
+    return id;
+}
+
+// The name that a typed line gives: its first characters, as a stored text would hold them.
+// Empty when the line holds nothing before its line end.
+std::string rosterName(const std::string& line) {
+    std::string_view typed(line);
+    if (!typed.empty() && typed.back() == '\n') {
+        typed.remove_suffix(1);
+    }
+    typed = typed.substr(0, rosterNameLength);
+    typed = typed.substr(0, typed.find('\0'));
+    return std::string(typed);
+}
+
+// The rosters file cannot carry an empty name or one holding its field separator.
+bool storable(const std::string& name) {
+    return !name.empty() && name.find('-') == std::string::npos;
+}
+
+int lastRosterWithId(const Plantilla* plantillas, int id) {
+    int found = -1;
+    for (int i = 0; i < plantillacount; ++i) {
+        if (plantillas[i].id == id) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+int lastFootballerWithId(const Futbolista* futbolistas, int id) {
+    int found = -1;
+    for (int i = 0; i < futbolistacount; ++i) {
+        if (futbolistas[i].id == id) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+int lastLink(const JugadoresPlantilla* links, int rosterId, int playerId) {
+    int found = -1;
+    for (int i = 0; i < jugadoresPlantillacount; ++i) {
+        if (links[i].playerId == playerId && links[i].plantillaId == rosterId) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// Funds and prices are 32-bit numbers that wrap as the machine's do.
+int subtractWrapping(int funds, int price) {
+    return static_cast<int>(static_cast<unsigned>(funds) - static_cast<unsigned>(price));
+}
+
+void buyFootballer(int rosterId, JugadoresPlantilla** links, const Futbolista& futbolista,
+                   int typedId, Plantilla& roster) {
+    if (futbolista.price < roster.funds) {
+        addJugadoresPlantilla({typedId, rosterId}, links);
+        roster.funds = subtractWrapping(roster.funds, futbolista.price);
+        std::fputs("Player added!\n", stdout);
+    } else {
+        std::printf(
+            "Not enough money. Player costs %d, your available funds for this roster are %d",
+            futbolista.price, roster.funds);
+    }
+}
+
+struct Place {
+    int position = -1;
+    int rating = INT_MIN;
+};
+
+void printPlace(const char* format, const Place& place, const Plantilla* plantillas) {
+    if (place.position >= 0) {
+        const Plantilla& roster = plantillas[place.position];
+        std::printf(format, roster.name, roster.rating);
+    }
+}
+
+}  // namespace
+
+void participantMenu(User user) {
+    Configuration configs;
+    table::Array<Plantilla> plantillas;
+    loadOrEmpty(loadPlantillas, rostersPath, plantillas, plantillacount);
+    std::printf("Welcome %s\n", user.name);
+    for (bool running = true; running;) {
+        std::fputs(
+            "*****Participant Menu*****\nSelect an option\n<1>Create roster\n<2>Configure roster\n"
+            "<3>List rosters\n<4>Delete roster\n<5>Show ranking\n<6>Exit\n",
+            stdout);
+        int choice = 0;
+        if (!readChoice(6, &choice)) {
+            continue;
+        }
+        switch (choice) {
+            case 1:
+                createRoster(configs.get(), plantillas.address(), user);
+                break;
+            case 2:
+                confRoster(configs.get(), plantillas.get(), user);
+                break;
+            case 3:
+                listRosters(plantillas.get(), user);
+                break;
+            case 4:
+                deleteRoster(plantillas.address(), user);
+                break;
+            case 5:
+                printRanking(plantillas.get());
+                break;
+            case 6:
+                running = false;
+                break;
+            default:
+                break;
+        }
+    }
+    if (writePlantillas(rostersOutPath, plantillas.get()) != 0) {
+        console::reportUnwritable(rostersOutPath);
+    }
+    endSession();
+}
+
+void createRoster(const Config* configs, Plantilla** plantillas, User user) {
+    std::fputs("Input roster name\n", stdout);
+    std::string line;
+    if (!console::readLine(stdin, line)) {
+        return;
+    }
+    std::string name = rosterName(line);
+    if (!storable(name)) {
+        std::fputs("Invalid roster name\n", stdout);
+        return;
+    }
+    int limit = configs[maxRostersEntry].value;
+    std::printf("\n%sMax teams:%d\n", name.c_str(), limit);
+    if (ownedRosters(*plantillas, user.id) >= limit) {
+        std::fputs("You have made too many rosters already\n", stdout);
+        return;
+    }
+    Plantilla roster = {};
+    roster.userId = user.id;
+    roster.id = newRosterId(*plantillas);
+    std::memcpy(roster.name, name.data(), name.size());
+    roster.funds = configs[startingFundsEntry].value;
+    roster.rating = 0;
+    addPlantilla(roster, plantillas);
+}
+
+void listRosters(const Plantilla* plantillas, User user) {
+    long long total = 0;
+    for (int i = 0; i < plantillacount; ++i) {
+        const Plantilla& roster = plantillas[i];
+        if (roster.userId == user.id) {
+            std::printf("Roster ID:%03d\nRoster name:%s\nRemaining funds:%d\nRating:%d\n\n",
+                        roster.id, roster.name, roster.funds, roster.rating);
+            total += roster.rating;
+        }
+    }
+    std::printf("Total points of your teams:%lld\n", total);
+}
+
+void deleteRoster(Plantilla** plantillas, User user) {
+    std::fputs("Input ID of roster to delete:\n", stdout);
+    int id = 0;
+    int found = readId(&id) ? lastRosterWithId(*plantillas, id) : -1;
+    if (found < 0) {
+        std::fputs("Error, there is no roster with this ID!\n", stdout);
+    } else if ((*plantillas)[found].userId != user.id) {
+        std::fputs("Error, roster of this ID does not belong to you!\n", stdout);
+    } else {
+        rmPlantilla(found, plantillas);
+    }
+}
+
+void printRanking(const Plantilla* plantillas) {
+    Place first, second, third;
+    for (int i = 0; i < plantillacount; ++i) {
+        Place here{i, plantillas[i].rating};
+        if (here.rating > first.rating) {
+            third = second;
+            second = first;
+            first = here;
+        } else if (here.rating > second.rating) {
+            third = second;
+            second = here;
+        } else if (here.rating > third.rating) {
+            third = here;
+        }
+    }
+    std::fputs("Top 3 rosters:\n", stdout);
+    printPlace("First:%s with %d points\n", first, plantillas);
+    printPlace("Second:%s with %d points\n", second, plantillas);
+    printPlace("Third:%s with %d points\n", third, plantillas);
+}
+
+void confRoster(const Config* configs, Plantilla* plantillas, User user) {
+    for (int i = 0; i < plantillacount; ++i) {
+        if (plantillas[i].userId == user.id) {
+            std::printf("Index:%d\tRoster name:%s\n", i, plantillas[i].name);
+        }
+    }
+    std::fputs("Input roster index\n", stdout);
+    int index = -1;
+    if (!readId(&index) || index < 0 || index >= plantillacount ||
+        plantillas[index].userId != user.id) {
+        std::fputs("That roster doesn't belong to you\n", stdout);
+        return;
+    }
+    std::fputs("Going to cofig menu\n", stdout);
+    confRosterMenu(configs[rosterMenuEntry].value, plantillas[index].id, plantillas, user);
+}
+
+void confRosterMenu([[maybe_unused]] int configValue, int rosterId, Plantilla* plantillas,
+                    [[maybe_unused]] User user) {
+    JugadoresPlantilla** links = sessionLinks();
+    {
+        table::Array<Futbolista> futbolistas;
+        loadOrEmpty(loadFutbolistas, footballersPath, futbolistas, futbolistacount);
+        console::clearScreen();
+        for (bool running = true; running;) {
+            std::fputs(
+                "*****Participant Menu*****\nSelect an option\n<1>List players on roster\n"
+                "<2>List available players\n<3>Add player to roster\n"
+                "<4>Delete player from roster\n<5>Back\n",
+                stdout);
+            int choice = 0;
+            if (!readChoice(5, &choice)) {
+                continue;
+            }
+            switch (choice) {
+                case 1:
+                    listPlayersOnRoster(rosterId, *links, futbolistas.get());
+                    break;
+                case 2:
+                    listAvailablePlayers(rosterId, *links, futbolistas.get());
+                    break;
+                case 3:
+                    addPlayerToRoster(rosterId, links, futbolistas.get(), plantillas);
+                    break;
+                case 4:
+                    deleteFromRoster(rosterId, links);
+                    break;
+                case 5:
+                    running = false;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    writeLinks(*links);
+}
+
+void listPlayersOnRoster(int rosterId, const JugadoresPlantilla* links,
+                         const Futbolista* futbolistas) {
+    std::vector<int> ids = linkedIds(rosterId, links);
+    if (ids.empty()) {
+        return;
+    }
+    Groups byId(ids, futbolistas, futbolistacount, [](const Futbolista& f) { return f.id; });
+    for (int id : ids) {
+        for (int position : byId.of(id)) {
+            const Futbolista& footballer = futbolistas[position];
+            std::printf("Player ID:%d Name:%s\n", footballer.id, footballer.name);
+        }
+    }
+}
+
+int playerIsInRoster(int rosterId, const JugadoresPlantilla* links, Futbolista futbolista) {
+    for (int i = 0; i < jugadoresPlantillacount; ++i) {
+        if (links[i].playerId == futbolista.id && links[i].plantillaId == rosterId) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void listAvailablePlayers(int rosterId, const JugadoresPlantilla* links,
+                          const Futbolista* futbolistas) {
+    std::fputs("Available players:", stdout);
+    std::vector<int> ids = linkedIds(rosterId, links);
+    std::unordered_set<int> held(ids.begin(), ids.end());
+    for (int i = 0; i < futbolistacount; ++i) {
+        const Futbolista& footballer = futbolistas[i];
+        if (held.find(footballer.id) == held.end()) {
+            std::printf("Player ID:%d\nName:%s\nPrice:%d\n\n", footballer.id, footballer.name,
+                        footballer.price);
+        }
+    }
+}
+
+void addPlayerToRoster(int rosterId, JugadoresPlantilla** links, const Futbolista* futbolistas,
+                       Plantilla* plantillas) {
+    std::fputs("Input ID of player to add\n", stdout);
+    int id = 0;
+    int roster = -1;
+    int footballer = -1;
+    if (readId(&id)) {
+        roster = lastRosterWithId(plantillas, rosterId);
+        footballer = lastFootballerWithId(futbolistas, id);
+    }
+    if (roster < 0 || footballer < 0 ||
+        playerIsInRoster(rosterId, *links, futbolistas[footballer]) != 0) {
+        std::fputs("Player/Roster not found or player is already in roster\n", stdout);
+        return;
+    }
+    buyFootballer(rosterId, links, futbolistas[footballer], id, plantillas[roster]);
+}
+
+void deleteFromRoster(int rosterId, JugadoresPlantilla** links) {
+    std::fputs("Input ID of player to remove\n", stdout);
+    int id = 0;
+    int found = readId(&id) ? lastLink(*links, rosterId, id) : -1;
+    if (found < 0) {
+        std::fputs("Player not found in this roster\n", stdout);
+        return;
+    }
+    rmJugadoresPlantilla(found, links);
+}

@@ -1,0 +1,56 @@
+#!/bin/sh
+# Lints league: clang-tidy with the checked-in .clang-tidy (warnings are errors) over every C++
+# source in git, and clang-format --dry-run -Werror over every C++ file in git.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-lint
+tidy=${CLANG_TIDY:-clang-tidy}
+format=${CLANG_FORMAT:-clang-format}
+cd "$root"
+
+fail() {
+    echo "lint: $*" >&2
+    exit 1
+}
+
+# clang++ so that the flags in the database are clang's; fuzz and bench on so that their
+# sources are in it too.
+configure() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DLEAGUE_FUZZ=ON -DLEAGUE_BENCH=ON >/dev/null
+}
+
+# A source that no target compiles would go unlinted without a word.
+check_database() {
+    missing=0
+    for source in $(git ls-files '*.cpp'); do
+        if ! grep -qF "\"file\": \"$root/$source\"" "$build/compile_commands.json"; then
+            echo "lint: $source is not in $build/compile_commands.json" >&2
+            missing=1
+        fi
+    done
+    [ "$missing" -eq 0 ] || fail "sources above are compiled by no target"
+}
+
+run_tidy() {
+    echo "lint: $("$tidy" --version | grep -i version | head -n 1)"
+    log=$build/clang-tidy.log
+    status=0
+    git ls-files -z '*.cpp' |
+        xargs -0 -n 1 -P "$(nproc)" "$tidy" -p "$build" --quiet >"$log" 2>&1 || status=$?
+    grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' "$log" || true
+    [ "$status" -eq 0 ] || fail "clang-tidy found the problems above"
+    echo "lint: clang-tidy clean"
+}
+
+run_format() {
+    git ls-files -z '*.cpp' '*.hpp' '*.h' '*.cc' |
+        xargs -0 "$format" --dry-run -Werror || fail "clang-format would change the files above"
+    echo "lint: clang-format clean"
+}
+
+configure
+check_database
+run_tidy
+run_format

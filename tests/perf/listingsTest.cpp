@@ -196,12 +196,15 @@ class FastListings : public ::testing::TestWithParam<Case> {
 
     // A listing only reads its tables.
     void TearDown() override {
-        EXPECT_EQ(0, std::memcmp(tables.futbolistas.data(), original.futbolistas.data(),
-                                 tables.futbolistas.size() * sizeof(Futbolista)));
-        EXPECT_EQ(0, std::memcmp(tables.equipos.data(), original.equipos.data(),
-                                 tables.equipos.size() * sizeof(Equipo)));
-        EXPECT_EQ(0, std::memcmp(tables.links.data(), original.links.data(),
-                                 tables.links.size() * sizeof(JugadoresPlantilla)));
+        EXPECT_TRUE(sameRecords(original.futbolistas, tables.futbolistas));
+        EXPECT_TRUE(sameRecords(original.equipos, tables.equipos));
+        EXPECT_TRUE(sameRecords(original.links, tables.links));
+    }
+
+    template <class Record>
+    static bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Record)) == 0);
     }
 
     Tables tables{GetParam()};

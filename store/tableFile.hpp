@@ -76,44 +76,41 @@ class Array {
     Record* records_ = nullptr;
 };
 
-// Reads a number as "%d" would, but never past its field and without overflow: leading white
-// space is skipped, a sign accepted, reading stops at the first non-digit, no digits give 0,
-// and values beyond 32 bits saturate.
-inline int parseNumber(std::string_view field) {
-    std::size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || (field[i] >= '\t' && field[i] <= '\r'))) {
-        ++i;
+// Reads a number as "%d" would, from `at` but never past `end`, and without overflow: leading
+// white space is skipped, a sign accepted, reading stops at the first non-digit, no digits give
+// 0, and values beyond 32 bits saturate. Inside a field that is not the last one, a '-' would
+// have ended the field, so it is never a sign there. Returns where reading stopped.
+inline const char* parseNumber(const char* at, const char* end, bool minusIsSign, int& number) {
+    while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
+        ++at;
     }
     bool negative = false;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-        negative = field[i] == '-';
-        ++i;
+    if (at < end && (*at == '+' || (minusIsSign && *at == '-'))) {
+        negative = *at == '-';
+        ++at;
     }
     constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-        if (magnitude < limit) {
-            magnitude = magnitude * 10 + (field[i] - '0');
+    for (; at < end; ++at) {
+        auto digit = static_cast<unsigned char>(*at - '0');
+        if (digit > 9) {
+            break;
         }
-    }
-    if (magnitude > limit) {
-        magnitude = limit;
+        magnitude = std::min(magnitude * 10 + digit, limit);
     }
     long long value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    return static_cast<int>(value);
+    number = value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    return at;
 }
 
-// Copies `text` into a fixed-width field, cut to the field's width minus one.
-template <std::size_t N>
-void copyText(char (&field)[N], std::string_view text) {
-    std::size_t n = text.size() < N ? text.size() : N - 1;
-    if (n > 0) {
-        std::memcpy(field, text.data(), n);
+// Copies `text` into a buffer of `size` bytes, cut to the buffer's size minus one.
+inline void copyText(char* buffer, std::size_t size, std::string_view text) {
+    std::size_t n = std::min(text.size(), size - 1);
+    // Texts are a few bytes long: a plain loop beats a library call per field.
+    for (std::size_t i = 0; i < n; ++i) {
+        buffer[i] = text[i];
     }
-    field[n] = '\0';
+    buffer[n] = '\0';
 }
 
 // A text field outside the record: a buffer of `size` bytes.
@@ -132,61 +129,85 @@ inline Padded padded(int value, int width) {
     return {value, width};
 }
 
-inline void store(int& number, std::string_view field) {
-    number = parseNumber(field);
-}
-
-template <std::size_t N>
-void store(char (&text)[N], std::string_view field) {
-    copyText(text, field);
-}
-
-inline void store(Bounded text, std::string_view field) {
-    if (text.text == nullptr || text.size == 0) {
-        return;
-    }
-    std::size_t n = std::min(field.size(), text.size - 1);
-    if (n > 0) {
-        std::memcpy(text.text, field.data(), n);
-    }
-    text.text[n] = '\0';
-}
-
 // The fields of one line, taken in order. Every field but the last is a run of characters other
 // than '-', after any '-' before it; the last field is the rest of the line after the '-' that
 // ended the field before it. A field the line lacks is empty.
 class Fields {
   public:
-    explicit Fields(std::string_view line) : rest_(line) {}
+    explicit Fields(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
     std::string_view next() {
-        std::size_t start = 0;
-        while (start < rest_.size() && rest_[start] == '-') {
-            ++start;
-        }
-        std::size_t end = rest_.find('-', start);
-        if (end == std::string_view::npos) {
-            std::string_view field = rest_.substr(start);
-            rest_ = {};
-            ended_ = true;
-            return field;
-        }
-        std::string_view field = rest_.substr(start, end - start);
-        rest_ = rest_.substr(end + 1);
+        skipSeparators();
+        const char* start = at_;
+        skipField();
+        std::string_view field(start, static_cast<std::size_t>(at_ - start));
+        endField();
         return field;
     }
 
-    std::string_view last() const { return ended_ ? std::string_view{} : rest_; }
+    std::string_view last() const {
+        return ended_ ? std::string_view{}
+                      : std::string_view(at_, static_cast<std::size_t>(end_ - at_));
+    }
 
     // Reads the line into `out...` in order, the last of them taking the last field.
     template <class... Out>
     void read(Out&&... out) {
         std::size_t remaining = sizeof...(Out);
-        (store(out, --remaining == 0 ? last() : next()), ...);
+        (take(out, --remaining == 0), ...);
     }
 
   private:
-    std::string_view rest_;
+    void skipSeparators() {
+        while (at_ < end_ && *at_ == '-') {
+            ++at_;
+        }
+    }
+
+    void skipField() {
+        while (at_ < end_ && *at_ != '-') {
+            ++at_;
+        }
+    }
+
+    // Steps over the '-' that ends a field; a field that ends the line has no field after it.
+    void endField() {
+        if (at_ < end_) {
+            ++at_;
+        } else {
+            ended_ = true;
+        }
+    }
+
+    // A number is read where its field starts, in the same pass that finds the field's end.
+    void take(int& number, bool isLast) {
+        if (isLast) {
+            number = 0;
+            if (!ended_) {
+                parseNumber(at_, end_, true, number);
+            }
+            return;
+        }
+        skipSeparators();
+        at_ = parseNumber(at_, end_, false, number);
+        skipField();
+        endField();
+    }
+
+    template <std::size_t N>
+    void take(char (&text)[N], bool isLast) {
+        copyText(text, N, isLast ? last() : next());
+    }
+
+    void take(Bounded text, bool isLast) {
+        std::string_view field = isLast ? last() : next();
+        if (text.text != nullptr && text.size > 0) {
+            copyText(text.text, text.size, field);
+        }
+    }
+
+    const char* at_;
+    const char* end_;
     bool ended_ = false;
 };
 
@@ -276,58 +297,16 @@ class LineWriter {
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 
-    // As "%0<width>d": zero-filled to `width` characters, the sign included.
-    void number(int value, int width = 0) {
-        reserve(16);
-        char digits[12];
-        unsigned magnitude =
-            value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-        int length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
-        if (value < 0) {
-            buffer_[used_++] = '-';
-        }
-        for (; length < width; ++length) {
-            buffer_[used_++] = '0';
-        }
-        std::memcpy(buffer_ + used_, digits, static_cast<std::size_t>(end - digits));
-        used_ += static_cast<std::size_t>(end - digits);
-    }
-
-    // A text as "%s": up to its NUL, and never past `limit` bytes.
-    void text(const char* text, std::size_t limit) {
-        if (text == nullptr) {
-            return;
-        }
-        std::size_t length = strnlen(text, limit);
-        while (length > 0) {
-            if (used_ == sizeof buffer_) {
-                flush();
-            }
-            std::size_t n = std::min(length, sizeof buffer_ - used_);
-            std::memcpy(buffer_ + used_, text, n);
-            used_ += n;
-            text += n;
-            length -= n;
-        }
-    }
-
-    template <std::size_t N>
-    void text(const char (&field)[N]) {
-        text(field, N);
-    }
-
-    void put(char c) {
-        reserve(1);
-        buffer_[used_++] = c;
-    }
-
-    // Writes `fields...` as one line: separated by '-', ended by a line feed.
+    // Writes `fields...` as one line: separated by '-', ended by a line feed. Room for the whole
+    // line is made once, so that the fields of a fixed-size record are appended unchecked.
     template <class... Field>
     void line(const Field&... fields) {
+        constexpr std::size_t fixed = (roomOf<Field>() + ...) + sizeof...(Field);
+        static_assert(fixed <= slack, "a text of any length leaves only the slack behind it");
+        reserve(fixed);
         bool first = true;
-        ((first ? void(first = false) : put('-'), field(fields)), ...);
-        put('\n');
+        ((first ? void(first = false) : append('-'), field(fields)), ...);
+        append('\n');
     }
 
     // Hands the rest to the file; false once any write has failed.
@@ -337,13 +316,97 @@ class LineWriter {
     }
 
   private:
-    void field(int value) { number(value); }
-    void field(Padded value) { number(value.value, value.width); }
+    static constexpr std::size_t numberRoom = 12;  // "-2147483648" and more
+    static constexpr int widest = 8;               // widths beyond are never asked for
+    // A text of any length stops this far short of the buffer's end, leaving room for the
+    // fixed-size fields that follow it on its line.
+    static constexpr std::size_t slack = 256;
+    // Two digits at a time halve the divisions.
+    static constexpr char digitPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+
+    template <class Field>
+    static constexpr std::size_t roomOf() {
+        if constexpr (std::is_same_v<Field, int>) {
+            return numberRoom;
+        } else if constexpr (std::is_same_v<Field, Padded>) {
+            return numberRoom + widest;
+        } else if constexpr (std::is_same_v<Field, Bounded>) {
+            return 0;
+        } else {
+            return std::extent_v<Field>;
+        }
+    }
+
+    // The appenders work on a local cursor: a store through a char pointer could otherwise alias
+    // every member and force them to be reloaded byte by byte.
+    void field(int value) { used_ = offset(number(buffer_ + used_, value, 0)); }
+    void field(Padded value) {
+        used_ = offset(number(buffer_ + used_, value.value, std::min(value.width, widest)));
+    }
     void field(Bounded value) { text(value.text, value.size); }
     template <std::size_t N>
     void field(const char (&value)[N]) {
-        text(value);
+        std::memcpy(buffer_ + used_, value, N);
+        used_ += strnlen(value, N);
     }
+
+    // As "%0<width>d": zero-filled to `width` characters, the sign included. The digits go
+    // straight to their place, last first; fixed-size copies stay inline where a loop would
+    // become a library call per field.
+    static char* number(char* out, int value, int width) {
+        unsigned magnitude =
+            value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        int digits = 1;
+        for (unsigned bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
+            ++digits;
+        }
+        if (value < 0) {
+            *out++ = '-';
+        }
+        int zeros = width - digits - (value < 0 ? 1 : 0);
+        if (zeros > 0) {
+            std::memcpy(out, "00000000", widest);
+            out += zeros;
+        }
+        char* end = out + digits;
+        while (magnitude >= 100) {
+            unsigned pair = magnitude % 100;
+            magnitude /= 100;
+            end -= 2;
+            std::memcpy(end, digitPairs + 2 * pair, 2);
+        }
+        if (magnitude >= 10) {
+            std::memcpy(end - 2, digitPairs + 2 * magnitude, 2);
+        } else {
+            end[-1] = static_cast<char>('0' + magnitude);
+        }
+        return out + digits;
+    }
+
+    // A text as "%s": up to its NUL, never past `limit` bytes, of any length.
+    void text(const char* text, std::size_t limit) {
+        if (text == nullptr) {
+            return;
+        }
+        std::size_t length = strnlen(text, limit);
+        constexpr std::size_t textEnd = sizeof buffer_ - slack;
+        while (length > 0) {
+            if (used_ >= textEnd) {
+                flush();
+            }
+            std::size_t n = std::min(length, textEnd - used_);
+            std::memcpy(buffer_ + used_, text, n);
+            used_ += n;
+            text += n;
+            length -= n;
+        }
+    }
+
+    void append(char c) { buffer_[used_++] = c; }
+    std::size_t offset(const char* at) const { return static_cast<std::size_t>(at - buffer_); }
 
     void reserve(std::size_t n) {
         if (sizeof buffer_ - used_ < n) {
@@ -380,7 +443,8 @@ class LineReader {
                                                 : nullptr;
             if (feed != nullptr) {
                 std::size_t length = static_cast<std::size_t>(feed - (buffer_ + start_));
-                line = std::string_view(buffer_ + start_, strnlen(buffer_ + start_, length));
+                std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
+                line = std::string_view(buffer_ + start_, text);
                 start_ += length + 1;
                 return true;
             }
@@ -417,6 +481,8 @@ class LineReader {
             atEnd_ = true;
             return false;
         }
+        // Most files hold no NUL at all: look for one once per block, not once per line.
+        hasNul_ = hasNul_ || std::memchr(buffer_ + filled_, '\0', n) != nullptr;
         filled_ += n;
         return true;
     }
@@ -428,6 +494,7 @@ class LineReader {
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
     bool atEnd_ = false;
+    bool hasNul_ = false;
 };
 
 class FileCloser {

@@ -211,6 +211,26 @@ void release(Loaded<Table>& loaded) {
     loaded.owned.clear();
 }
 
+// The table file an input stands for. An input that starts with 0x01 stands for the rest of it
+// repeated past 136 KiB (two of the reader's blocks and more), and one that starts with 0x02 for
+// the same with a line feed after it: small inputs that reach files spanning many of the reader's
+// and the writer's blocks, and lines longer than a block.
+inline std::string tableBytes(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (size < 2 || (data[0] != 0x01 && data[0] != 0x02)) {
+        return bytes;
+    }
+    std::string_view unit = std::string_view(bytes).substr(1);
+    std::string repeated;
+    while (repeated.size() <= (136U << 10)) {
+        repeated += unit;
+    }
+    if (data[0] == 0x02) {
+        repeated += '\n';
+    }
+    return repeated;
+}
+
 // load A -> write B -> load B -> write C -> load C -> write D. Every record is the reference
 // reading of its line; B reads back as A's records wherever the line format can carry them
 // (an empty text before a number cannot be: "05" loads as a nameless footballer, written
@@ -218,7 +238,8 @@ void release(Loaded<Table>& loaded) {
 // after at most one more round: C and D byte for byte, records(B) and records(C) alike.
 template <class Table>
 void roundTrip(const std::uint8_t* data, std::size_t size) {
-    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::string bytes = tableBytes(data, size);
+    std::string_view input(bytes);
     const Scratch& dir = scratch();
     writeFile(dir.path("A"), input);
     std::vector<std::string_view> lines = fileLines(input);

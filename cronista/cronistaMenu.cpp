@@ -2,6 +2,7 @@
 #include "cronista/cronistaMenu.hpp"
 
 #include <cstdio>
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -99,7 +100,8 @@ void writeFootballers(table::Array<Futbolista>& futbolistas) {
 
 }  // namespace
 
-void cronistaMenu(User user) {
+// Memory that runs out ends the program as the store's tables do, never by an escaping exception.
+void cronistaMenu(User user) try {
     // The rosters are read as the console always has, and not used further.
     table::Array<Plantilla> plantillas;
     loadOrEmpty(loadPlantillas, rostersPath, plantillas, plantillacount);
@@ -126,6 +128,8 @@ void cronistaMenu(User user) {
         }
     }
     writeFootballers(futbolistas);
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }
 
 void listTeams(const Equipo* equipos, const Futbolista* futbolistas) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -150,7 +151,8 @@ void enterConsole(const User& user) {
 
 }  // namespace
 
-void login() {
+// Memory that runs out ends the program as the store's tables do, once the terminal is as it was.
+void login() try {
     table::Array<User> users;
     if (loadUsers(usersPath, users.address()) != 0) {
         console::reportUnreadable(usersPath);
@@ -167,4 +169,6 @@ void login() {
         return;
     }
     enterConsole(*match);
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }

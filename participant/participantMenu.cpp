@@ -1,10 +1,12 @@
 // The participant console: rosters, their footballers, and the ranking of the league.
 #include "participant/participantMenu.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -196,26 +198,26 @@ std::vector<int> linkedIds(int rosterId, const JugadoresPlantilla* links) {
     return ids;
 }
 
-int ownedRosters(const Plantilla* plantillas, int userId) {
+// What creating a roster needs to know of the table, gathered in one pass.
+struct RosterSurvey {
     int owned = 0;
+    int largestId = 0;
+};
+
+RosterSurvey surveyRosters(const Plantilla* plantillas, int userId) {
+    RosterSurvey survey;
     for (int i = 0; i < plantillacount; ++i) {
         if (plantillas[i].userId == userId) {
-            ++owned;
+            ++survey.owned;
         }
+        survey.largestId = std::max(survey.largestId, plantillas[i].id);
     }
-    return owned;
+    return survey;
 }
 
-// One more than the largest id in use. Past the largest possible id, the smallest positive id
-// that no roster bears keeps the new id unique and writable.
-int newRosterId(const Plantilla* plantillas) {
-    int largest = 0;
-    for (int i = 0; i < plantillacount; ++i) {
-        largest = std::max(largest, plantillas[i].id);
-    }
-    if (largest < INT_MAX) {
-        return largest + 1;
-    }
+// The smallest positive id that no roster bears: the one id left to give once the largest
+// possible id is in use.
+int unusedRosterId(const Plantilla* plantillas) {
     std::vector<bool> used(static_cast<std::size_t>(plantillacount) + 2, false);
     for (int i = 0; i < plantillacount; ++i) {
         if (plantillas[i].id > 0 && plantillas[i].id <= plantillacount + 1) {
@@ -308,7 +310,8 @@ void printPlace(const char* format, const Place& place, const Plantilla* plantil
 
 }  // namespace
 
-void participantMenu(User user) {
+// Memory that runs out ends the program as the store's tables do, never by an escaping exception.
+void participantMenu(User user) try {
     Configuration configs;
     table::Array<Plantilla> plantillas;
     loadOrEmpty(loadPlantillas, rostersPath, plantillas, plantillacount);
@@ -349,6 +352,8 @@ void participantMenu(User user) {
         console::reportUnwritable(rostersOutPath);
     }
     endSession();
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }
 
 void createRoster(const Config* configs, Plantilla** plantillas, User user) {
@@ -364,13 +369,15 @@ void createRoster(const Config* configs, Plantilla** plantillas, User user) {
     }
     int limit = configs[maxRostersEntry].value;
     std::printf("\n%sMax teams:%d\n", name.c_str(), limit);
-    if (ownedRosters(*plantillas, user.id) >= limit) {
+    RosterSurvey survey = surveyRosters(*plantillas, user.id);
+    if (survey.owned >= limit) {
         std::fputs("You have made too many rosters already\n", stdout);
         return;
     }
     Plantilla roster = {};
     roster.userId = user.id;
-    roster.id = newRosterId(*plantillas);
+    // Ids stay unique: one more than the largest in use.
+    roster.id = survey.largestId < INT_MAX ? survey.largestId + 1 : unusedRosterId(*plantillas);
     std::memcpy(roster.name, name.data(), name.size());
     roster.funds = configs[startingFundsEntry].value;
     roster.rating = 0;

@@ -301,10 +301,11 @@ struct Place {
     int rating = INT_MIN;
 };
 
-void printPlace(const char* format, const Place& place, const Plantilla* plantillas) {
+// A place that no roster took is left out.
+void printPlace(const char* label, const Place& place, const Plantilla* plantillas) {
     if (place.position >= 0) {
         const Plantilla& roster = plantillas[place.position];
-        std::printf(format, roster.name, roster.rating);
+        std::printf("%s:%s with %d points\n", label, roster.name, roster.rating);
     }
 }
 
@@ -426,9 +427,9 @@ void printRanking(const Plantilla* plantillas) {
         }
     }
     std::fputs("Top 3 rosters:\n", stdout);
-    printPlace("First:%s with %d points\n", first, plantillas);
-    printPlace("Second:%s with %d points\n", second, plantillas);
-    printPlace("Third:%s with %d points\n", third, plantillas);
+    printPlace("First", first, plantillas);
+    printPlace("Second", second, plantillas);
+    printPlace("Third", third, plantillas);
 }
 
 void confRoster(const Config* configs, Plantilla* plantillas, User user) {

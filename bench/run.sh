@@ -6,8 +6,8 @@
 #   bench/run.sh            build in build-bench (Release) and print the table
 #   RUNS=9 bench/run.sh     counted runs per figure (default 5, after one warm-up)
 #   BUILD=DIR bench/run.sh  another build directory
-# Needs cmake, a C++ compiler, Google Benchmark (for the microbenchmarks built beside),
-# mawk and /usr/bin/time.
+# Needs bash 5, cmake, a C++ compiler, Google Benchmark (the microbenchmarks are configured
+# beside), mawk and /usr/bin/time.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,6 +16,7 @@ runs=${RUNS:-5}
 sizes=(100000 1000000 4000000)
 listingSizes=(1000000 4000000)
 
+[[ -n ${EPOCHREALTIME:-} ]] || { echo "run.sh: needs bash 5 or later" >&2; exit 2; }
 for tool in mawk /usr/bin/time cmake; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
 done
@@ -54,17 +55,17 @@ catCat() { cat data/Futbolistas.txt | cat >"$work/cat.out"; }
 oneLinerRun() { mawk -F- "$oneLiner" data/Futbolistas.txt >"$work/mawk.out"; }
 storeOnly() { "$storeVisit"; }
 
-# Nanoseconds that one run of "$@" takes, the whole process.
+# Microseconds that one run of "$@" takes, the whole process. The clock is bash's own, so that
+# no process started to read it is counted.
 elapsed() {
-    local start end
-    start=$(date +%s%N)
+    local start=${EPOCHREALTIME/[.,]/}
     "$@"
-    end=$(date +%s%N)
+    local end=${EPOCHREALTIME/[.,]/}
     echo $((end - start))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
+seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # Median times of several commands, run in turn (A B C A B C ...) so that a drift of the
@@ -75,9 +76,9 @@ timeInTurn() {
     for name in "$@"; do : >"$work/times.$name"; done
     for ((round = 0; round <= runs; round++)); do
         for name in "$@"; do
-            local ns
-            ns=$(elapsed "${commandOf[$name]}")
-            ((round > 0)) && echo "$ns" >>"$work/times.$name"
+            local us
+            us=$(elapsed "${commandOf[$name]}")
+            ((round > 0)) && echo "$us" >>"$work/times.$name"
         done
     done
     for name in "$@"; do medianOf[$name]=$(median <"$work/times.$name"); done

@@ -412,7 +412,9 @@ void deleteRoster(Plantilla** plantillas, User user) {
 }
 
 void printRanking(const Plantilla* plantillas) {
-    Place first, second, third;
+    Place first;
+    Place second;
+    Place third;
     for (int i = 0; i < plantillacount; ++i) {
         Place here{i, plantillas[i].rating};
         if (here.rating > first.rating) {

@@ -33,13 +33,17 @@ check_database() {
     [ "$missing" -eq 0 ] || fail "sources above are compiled by no target"
 }
 
+# One log per source, so that parallel runs do not mix their reports.
 run_tidy() {
     echo "lint: $("$tidy" --version | grep -i version | head -n 1)"
-    log=$build/clang-tidy.log
+    logs=$build/clang-tidy
+    rm -rf "$logs"
+    mkdir -p "$logs"
     status=0
-    git ls-files -z '*.cpp' |
-        xargs -0 -n 1 -P "$(nproc)" "$tidy" -p "$build" --quiet >"$log" 2>&1 || status=$?
-    grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' "$log" || true
+    git ls-files -z '*.cpp' | xargs -0 -n 1 -P "$(nproc)" sh -c \
+        '"$1" -p "$2" --quiet "$4" >"$3/$(printf %s "$4" | tr / _).log" 2>&1' \
+        tidy "$tidy" "$build" "$logs" || status=$?
+    cat "$logs"/*.log | grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' || true
     [ "$status" -eq 0 ] || fail "clang-tidy found the problems above"
     echo "lint: clang-tidy clean"
 }

@@ -1,0 +1,89 @@
+// The menus that the man page shows are the menus that league prints, line for line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "consoleCase.hpp"
+#include "harness.hpp"
+
+namespace {
+
+std::string readPage() {
+    std::ifstream file(LEAGUE_MAN_PAGE);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A roff text line as the reader sees it, for the few escapes a menu line may need.
+std::string unescape(const std::string& line) {
+    std::string plain;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            ++i;
+            if (line[i] == '-' || line[i] == 'e') {
+                plain += line[i] == 'e' ? '\\' : '-';
+            }
+            continue;
+        }
+        plain += line[i];
+    }
+    return plain;
+}
+
+// The lines of the first example (.EX to .EE) after the subsection heading, each with its
+// line end; empty when the page has no such subsection.
+std::string menuOnPage(const std::string& page, const std::string& heading) {
+    std::istringstream lines(page);
+    std::string line;
+    while (std::getline(lines, line) && line != ".SS " + heading) {
+    }
+    while (std::getline(lines, line) && line != ".EX") {
+    }
+    std::string menu;
+    while (std::getline(lines, line) && line != ".EE") {
+        menu += unescape(line) + "\n";
+    }
+    return menu;
+}
+
+harness::Files smallLeague() {
+    return {{"Usuarios.txt", cases::users},          {"Configuracion.txt", cases::config},
+            {"Plantillas.txt", cases::rosters},      {"Jugadores_Plantillas.txt", cases::links},
+            {"Futbolistas.txt", cases::footballers}, {"Equipos.txt", cases::teams}};
+}
+
+struct MenuCase {
+    const char* name;
+    const char* heading;
+    // Keystrokes that show the menu and leave.
+    std::string input;
+};
+
+class ManMenusTest : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(ManMenusTest, PageShowsWhatLeaguePrints) {
+    std::string menu = menuOnPage(readPage(), GetParam().heading);
+    ASSERT_FALSE(menu.empty()) << "no example under .SS " << GetParam().heading;
+    harness::Setup setup;
+    setup.data = smallLeague();
+    setup.input = GetParam().input;
+    harness::Result result = harness::run(setup);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_NE(result.out.find(menu), std::string::npos) << "the page shows\n"
+                                                        << menu << "league printed\n"
+                                                        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, ManMenusTest,
+    testing::Values(MenuCase{"participant", "Participant menu",
+                             cases::signIn("alba", "pw1") + "6\n"},
+                    MenuCase{"rosterConfiguration", "Roster configuration menu",
+                             cases::signIn("alba", "pw1") + "2\n0\n5\n6\n"},
+                    MenuCase{"cronista", "Cronista menu", cases::signIn("cass", "pw3") + "6\n"}),
+    [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

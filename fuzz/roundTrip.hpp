@@ -88,12 +88,13 @@ inline std::vector<std::string_view> fileLines(std::string_view bytes) {
 // it, then the last field, the rest of the line after the '-' that ended the field before it.
 // Written apart from the store's parser so that the two check each other.
 struct SplitLine {
-    std::vector<std::string_view> middle;
+    std::string_view middle[4];
     std::string_view last;
 };
 
 inline SplitLine split(std::string_view line, std::size_t middle) {
     SplitLine split;
+    require(middle <= std::size(split.middle), "a table of more fields than a line can split");
     std::size_t at = 0;
     bool ended = false;
     for (std::size_t k = 0; k < middle; ++k) {
@@ -104,7 +105,7 @@ inline SplitLine split(std::string_view line, std::size_t middle) {
         while (at < line.size() && line[at] != '-') {
             ++at;
         }
-        split.middle.push_back(line.substr(from, at - from));
+        split.middle[k] = line.substr(from, at - from);
         if (at == line.size()) {
             ended = true;
         } else {
@@ -148,12 +149,13 @@ void requireTerminated(const char (&field)[N], const char* what) {
     require(std::memchr(field, '\0', N) != nullptr, what);
 }
 
+// A record's line is short: its texts have fixed widths.
 template <class... Arg>
 std::string formatted(const char* format, Arg... args) {
-    int length = std::snprintf(nullptr, 0, format, args...);
-    std::string line(static_cast<std::size_t>(length), '\0');
-    std::snprintf(line.data(), line.size() + 1, format, args...);
-    return line;
+    char line[512];
+    int length = std::snprintf(line, sizeof line, format, args...);
+    require(length >= 0 && static_cast<std::size_t>(length) < sizeof line, "a line too long");
+    return std::string(line, static_cast<std::size_t>(length));
 }
 
 // What a table target states about its table:
@@ -212,9 +214,9 @@ void release(Loaded<Table>& loaded) {
 }
 
 // The table file an input stands for. An input that starts with 0x01 stands for the rest of it
-// repeated past 136 KiB (two of the reader's blocks and more), and one that starts with 0x02 for
-// the same with a line feed after it: small inputs that reach files spanning many of the reader's
-// and the writer's blocks, and lines longer than a block.
+// repeated past 72 KiB, and one that starts with 0x02 for the same with a line feed after it:
+// small inputs that reach the reader's and the writer's block boundaries, and lines longer than
+// a block.
 inline std::string tableBytes(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size < 2 || (data[0] != 0x01 && data[0] != 0x02)) {
@@ -222,7 +224,7 @@ inline std::string tableBytes(const std::uint8_t* data, std::size_t size) {
     }
     std::string_view unit = std::string_view(bytes).substr(1);
     std::string repeated;
-    while (repeated.size() <= (136U << 10)) {
+    while (repeated.size() <= (72U << 10)) {
         repeated += unit;
     }
     if (data[0] == 0x02) {

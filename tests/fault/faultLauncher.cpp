@@ -1,0 +1,188 @@
+// Runs a program under one injected fault: a file size limit with SIGXFSZ ignored (a full disk),
+// an address space limit, standard output closed or on /dev/full, or SIGKILL at a random moment
+// of a file write. Used as the harness's wrapper prefix; reports the child's peak memory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+struct Options {
+    long long fileSize = -1;
+    long long addressSpace = -1;
+    const char* rssFile = nullptr;
+    std::string_view stdoutFault;
+    const char* killDir = nullptr;
+    std::string_view killPrefix;
+    long killWithinMicros = 0;
+    unsigned killSeed = 0;
+    char** program = nullptr;
+};
+
+[[noreturn]] void usage() {
+    std::fputs(
+        "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--rss FILE] [--stdout closed|full]\n"
+        "                     [--kill-in DIR PREFIX MICROS SEED] -- PROGRAM [ARGS...]\n",
+        stderr);
+    std::exit(125);
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    int i = 1;
+    auto value = [&]() -> const char* {
+        if (i + 1 >= argc) {
+            usage();
+        }
+        return argv[++i];
+    };
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--") {
+            options.program = argv + i + 1;
+            break;
+        }
+        if (arg == "--fsize") {
+            options.fileSize = std::atoll(value());
+        } else if (arg == "--as") {
+            options.addressSpace = std::atoll(value());
+        } else if (arg == "--rss") {
+            options.rssFile = value();
+        } else if (arg == "--stdout") {
+            options.stdoutFault = value();
+        } else if (arg == "--kill-in") {
+            options.killDir = value();
+            options.killPrefix = value();
+            options.killWithinMicros = std::atol(value());
+            options.killSeed = static_cast<unsigned>(std::atol(value()));
+        } else {
+            usage();
+        }
+    }
+    if (options.program == nullptr || options.program[0] == nullptr) {
+        usage();
+    }
+    return options;
+}
+
+void limit(int resource, long long bytes) {
+    rlimit value{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (setrlimit(resource, &value) != 0) {
+        std::perror("faultLauncher: setrlimit");
+        _exit(125);
+    }
+}
+
+void breakStdout(std::string_view fault) {
+    if (fault == "closed") {
+        close(STDOUT_FILENO);
+    } else if (fault == "full") {
+        int fd = open("/dev/full", O_WRONLY);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {
+            std::perror("faultLauncher: /dev/full");
+            _exit(125);
+        }
+        close(fd);
+    }
+}
+
+[[noreturn]] void execChild(const Options& options) {
+    if (options.fileSize >= 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        limit(RLIMIT_FSIZE, options.fileSize);
+    }
+    if (options.addressSpace >= 0) {
+        limit(RLIMIT_AS, options.addressSpace);
+    }
+    breakStdout(options.stdoutFault);
+    execvp(options.program[0], options.program);
+    std::perror("faultLauncher: exec");
+    _exit(127);
+}
+
+bool hasEntry(const char* dir, std::string_view prefix) {
+    DIR* listing = opendir(dir);
+    if (listing == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(listing)) {
+        if (std::string_view(entry->d_name).starts_with(prefix)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+// Waits for the temporary file of the write to appear, then kills the child somewhere within
+// the next `killWithinMicros`, so that most kills land while the file is being written.
+void killDuringWrite(pid_t child, const Options& options) {
+    int status = 0;
+    while (!hasEntry(options.killDir, options.killPrefix)) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            std::fputs("faultLauncher: the child ended before its write began\n", stderr);
+            _exit(124);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    std::mt19937 random(options.killSeed);
+    std::uniform_int_distribution<long> delay(0, options.killWithinMicros);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(child, SIGKILL);
+}
+
+void reportPeakMemory(const char* path, const rusage& usage) {
+    FILE* out = std::fopen(path, "w");
+    if (out == nullptr) {
+        return;
+    }
+    std::fprintf(out, "%ld\n", usage.ru_maxrss);
+    std::fclose(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = parseOptions(argc, argv);
+    pid_t child = fork();
+    if (child < 0) {
+        std::perror("faultLauncher: fork");
+        return 125;
+    }
+    if (child == 0) {
+        execChild(options);
+    }
+    if (options.killDir != nullptr) {
+        killDuringWrite(child, options);
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            std::perror("faultLauncher: wait");
+            return 125;
+        }
+    }
+    if (options.rssFile != nullptr) {
+        reportPeakMemory(options.rssFile, usage);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}

@@ -1,0 +1,14 @@
+// Reads a written table back the way the program would: loaded with the store's own loader and
+// written again, it must come out byte for byte the same.
+#pragma once
+
+#include <string>
+
+namespace fault {
+
+enum class Table { plantillas, jugadoresPlantillas, futbolistas };
+
+// Empty when the file at `path` loads and rewrites identically; otherwise what differed.
+std::string rewriteDifference(Table table, const std::string& path);
+
+}  // namespace fault

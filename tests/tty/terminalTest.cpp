@@ -1,0 +1,271 @@
+// league on a real terminal: a tmux pane runs it in a scratch league, keys are typed into the
+// pane and the screen and the terminal's modes are read back, as a person at the terminal would
+// see them.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "faultLeague.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Output {
+    int status = -1;
+    std::string text;
+};
+
+// Runs `argv` to its end and returns its exit status and standard output. A command that
+// leaves a daemon behind (the first tmux command starts the server) must not hold the pipe, so
+// `capture` false sends its output to /dev/null.
+Output runCommand(const std::vector<std::string>& argv, bool capture = true) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_t child = -1;
+    int spawned = posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    Output output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        output.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        output.status = WEXITSTATUS(status);
+    }
+    return output;
+}
+
+// A private tmux server with one 80x24 pane running one shell command.
+class Pane {
+  public:
+    explicit Pane(const fs::path& dir) : socket_((dir / "tmux.sock").string()) {}
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+    ~Pane() { tmux({"kill-server"}, false); }
+
+    // Empty when the pane started, else what tmux said.
+    std::string start(const fs::path& dir, const std::string& command) {
+        Output started =
+            tmux({"new-session", "-d", "-x", "80", "-y", "24", "-c", dir.string(), command}, false);
+        if (started.status != 0) {
+            return "tmux new-session failed (status " + std::to_string(started.status) + ")";
+        }
+        tty_ = tmux({"display-message", "-p", "#{pane_tty}"}).text;
+        if (!tty_.empty() && tty_.back() == '\n') {
+            tty_.pop_back();
+        }
+        return tty_.empty() ? "tmux gave no pane terminal" : "";
+    }
+
+    std::string screen() { return tmux({"capture-pane", "-p"}).text; }
+    // The screen with everything scrolled off it.
+    std::string history() { return tmux({"capture-pane", "-p", "-S", "-"}).text; }
+    void type(const std::string& text) { tmux({"send-keys", "-l", text}); }
+    void press(const std::string& key) { tmux({"send-keys", key}); }
+    // The pane terminal's modes, as `stty -a` shows them.
+    std::string modes() { return runCommand({"stty", "-a", "-F", tty_}).text; }
+
+    // Waits up to three seconds for `ready` to hold on the screen.
+    bool waitFor(const std::function<bool(const std::string&)>& ready) {
+        for (auto end = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+            if (ready(screen())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool waitForText(const std::string& text) {
+        return waitFor([&](const std::string& s) { return s.find(text) != std::string::npos; });
+    }
+    // Waits up to three seconds for echo to be on or off.
+    bool waitForEcho(bool on) {
+        for (auto end = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(20ms)) {
+            if (echoes(modes()) == on) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool echoes(const std::string& modes) {
+        return std::regex_search(modes, std::regex("(^|\\s)echo(\\s|$)"));
+    }
+
+  private:
+    Output tmux(std::vector<std::string> args, bool capture = true) {
+        args.insert(args.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
+        return runCommand(args, capture);
+    }
+
+    std::string socket_;
+    std::string tty_;
+};
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing>";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch league: data/ with the fault fixture's tables and an empty outputfiles/.
+class TerminalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "league-tty-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        fs::create_directory(dir_ / "data");
+        fs::create_directory(dir_ / "outputfiles");
+        const std::pair<const char*, const char*> tables[] = {
+            {"Usuarios.txt", fault::usuarios},
+            {"Configuracion.txt", fault::configuracion},
+            {"Plantillas.txt", fault::plantillas},
+            {"Jugadores_Plantillas.txt", fault::jugadoresPlantillas},
+            {"Futbolistas.txt", fault::futbolistas},
+            {"Equipos.txt", fault::equipos}};
+        for (const auto& [name, text] : tables) {
+            std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
+        }
+        pane_ = std::make_unique<Pane>(dir_);
+        // The shell survives Ctrl-C (a trap, not an ignored signal, so league gets the default)
+        // and shows, after league, its exit status and the terminal's modes.
+        std::string command = "sh -c 'trap : INT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
+                              "\"; echo \"[exit $?]\"; stty -a; exec sleep 600'";
+        std::string why = pane_->start(dir_, command);
+        if (!why.empty()) {
+            GTEST_SKIP() << "tmux cannot start here, so the terminal is not tested: " << why;
+        }
+    }
+
+    void TearDown() override {
+        pane_.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Signs in on the pane, checking the clearing and the hidden password on the way.
+    void signIn(const std::string& username, const std::string& password) {
+        ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+        std::string first = pane_->screen();
+        EXPECT_EQ(first.find("TTY-SENTINEL"), std::string::npos)
+            << "the screen was not cleared before the sign-in:\n"
+            << first;
+        EXPECT_EQ(first.rfind("Username:", 0), 0U) << "Username: is not on the top line:\n"
+                                                   << first;
+        pane_->type(username);
+        pane_->press("Enter");
+        ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
+        ASSERT_TRUE(pane_->waitForEcho(false)) << "echo stays on at the password prompt:\n"
+                                               << pane_->modes();
+        pane_->type(password);
+        std::this_thread::sleep_for(150ms);
+        EXPECT_EQ(pane_->history().find(password), std::string::npos)
+            << "the typed password is on the screen:\n"
+            << pane_->history();
+        pane_->press("Enter");
+    }
+
+    // Types a menu choice and checks that it shows on the screen as typed.
+    void choose(const std::string& choice, const std::string& answer) {
+        ASSERT_TRUE(pane_->waitForEcho(true)) << "echo is not back at the menu:\n"
+                                              << pane_->modes();
+        pane_->type(choice);
+        pane_->press("Enter");
+        ASSERT_TRUE(pane_->waitForText(answer)) << pane_->screen();
+        std::string screen = pane_->screen();
+        EXPECT_TRUE(std::regex_search(screen, std::regex("<6>Exit\n" + choice + "\n")))
+            << "the typed choice " << choice << " is not shown:\n"
+            << screen;
+    }
+
+    // Leaves with 6 and checks the program's exit and the terminal's modes after it.
+    void leave() {
+        ASSERT_TRUE(pane_->waitForEcho(true));
+        pane_->type("6");
+        pane_->press("Enter");
+        ASSERT_TRUE(pane_->waitForText("[exit ")) << pane_->screen();
+        EXPECT_NE(pane_->screen().find("[exit 0]"), std::string::npos) << pane_->screen();
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Pane> pane_;
+};
+
+TEST_F(TerminalTest, ParticipantVisitHidesThePasswordAndEchoesTheMenus) {
+    signIn("ana", "pw1");
+    ASSERT_TRUE(pane_->waitForText("Welcome Ana Pereda")) << pane_->screen();
+    choose("3", "Total points of your teams:15");
+    leave();
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), fault::plantillas);
+}
+
+TEST_F(TerminalTest, CronistaVisitHidesThePasswordAndEchoesTheMenus) {
+    signIn("clara", "pw3");
+    ASSERT_TRUE(pane_->waitForText("Welcome Clara Voz")) << pane_->screen();
+    EXPECT_EQ(pane_->history().find("pw3"), std::string::npos) << pane_->history();
+    choose("1", "Name:Back Firme Value:40");
+    leave();
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newFutbolistas.txt"), fault::futbolistas);
+}
+
+TEST_F(TerminalTest, CtrlCAtThePasswordPromptRestoresEcho) {
+    ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+    pane_->type("ana");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();
+    pane_->press("C-c");
+    ASSERT_TRUE(pane_->waitForText("[exit ")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForText("speed ")) << pane_->screen();
+    std::string screen = pane_->screen();
+    std::string modes = screen.substr(screen.find("[exit "));
+    EXPECT_TRUE(Pane::echoes(modes)) << "echo is still off after Ctrl-C:\n" << screen;
+    EXPECT_TRUE(Pane::echoes(pane_->modes())) << pane_->modes();
+}
+
+}  // namespace

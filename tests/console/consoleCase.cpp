@@ -6,71 +6,44 @@
 
 namespace cases {
 
-const char* const users =
-    "01-Alba Quill-participante-alba-pw1\n"
-    "02-Bram Okoro-participante-bram-pw2\n"
-    "05-Nell Voss-participante-nell-pw5\n"
-    "03-Cass Fenn-cronista-cass-pw3\n"
-    "04-Dov Arlo-administrador-dov-pw4\n";
-const char* const config = "maxRosters-3\nstartFunds-500\nsquadSize-11\n";
-const char* const rosters =
-    "01-001-Comets-300-10\n"
-    "02-002-Harbour-200-25\n"
-    "01-003-Owls-100-5\n";
-const char* const links = "01-001\n03-002\n";
-const char* const footballers =
-    "01-001-Ada Stone-50-70\n"
-    "02-001-Ben Hale-120-85\n"
-    "03-002-Cal Ruiz-300-60\n"
-    "04-002-Dev Moss-0-40\n";
-const char* const teams = "01-Lakeside\n02-Ironvale\n";
+std::string tooDear(int price, int funds) {
+    return "Not enough money. Player costs " + std::to_string(price) +
+           ", your available funds for this roster are " + std::to_string(funds);
+}
+std::string welcome(const std::string& name) {
+    return "Welcome " + name + "\n";
+}
+std::string cannotRead(const std::string& table) {
+    return "league: cannot read data/" + table + ": No such file or directory\n";
+}
+std::string cannotWrite(const std::string& table) {
+    return "league: cannot write outputfiles/" + table + ": No such file or directory\n";
+}
 
 std::string signIn(const std::string& username, const std::string& password) {
     return username + "\n" + password + "\n";
 }
+std::string alba(const std::string& keys) {
+    return signIn("alba", "pw1") + keys;
+}
+std::string nell(const std::string& keys) {
+    return signIn("nell", "pw5") + keys;
+}
+std::string cass(const std::string& keys) {
+    return signIn("cass", "pw3") + keys;
+}
+std::string configure(int index, const std::string& keys) {
+    return alba("2\n" + std::to_string(index) + "\n" + keys);
+}
 
-const char* const signInPrompts = "[clear]\nUsername:\n\nPassword:";
-const char* const refused = "Invalid username or password\n";
-const char* const participantMenu =
-    "*****Participant Menu*****\n"
-    "Select an option\n"
-    "<1>Create roster\n"
-    "<2>Configure roster\n"
-    "<3>List rosters\n"
-    "<4>Delete roster\n"
-    "<5>Show ranking\n"
-    "<6>Exit\n";
-const char* const rosterMenu =
-    "*****Participant Menu*****\n"
-    "Select an option\n"
-    "<1>List players on roster\n"
-    "<2>List available players\n"
-    "<3>Add player to roster\n"
-    "<4>Delete player from roster\n"
-    "<5>Back\n";
-const char* const cronistaMenu =
-    "*****Cronista Menu*****\n"
-    "Select an option\n"
-    "<1>List Teams\n"
-    "<2>Evaluate Teams\n"
-    "<6>Exit\n";
-const char* const albaIndexes =
-    "Index:0\tRoster name:Comets\n"
-    "Index:2\tRoster name:Owls\n"
-    "Input roster index\n";
-const char* const enterRosterMenu =
-    "Going to cofig menu\n"
-    "[clear]\n"
-    "*****Participant Menu*****\n"
-    "Select an option\n"
-    "<1>List players on roster\n"
-    "<2>List available players\n"
-    "<3>Add player to roster\n"
-    "<4>Delete player from roster\n"
-    "<5>Back\n";
-
-std::string welcome(const std::string& name) {
-    return "Welcome " + name + "\n";
+std::string participantVisit(const std::string& name, const std::string& afterMenu) {
+    return signInPrompts + welcome(name) + participantMenu + afterMenu;
+}
+std::string albaInRoster(const std::string& afterMenu) {
+    return participantVisit("Alba Quill", albaIndexes + enterRosterMenu + afterMenu);
+}
+std::string cronistaVisit(const std::string& afterMenu) {
+    return signInPrompts + "[clear]\n" + welcome("Cass Fenn") + cronistaMenu + afterMenu;
 }
 
 namespace {

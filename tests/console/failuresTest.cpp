@@ -1,0 +1,186 @@
+// Failures end to end: data files that are missing, output that cannot be written, and the end
+// of standard input met at every kind of prompt.
+#include <gtest/gtest.h>
+
+#include "consoleCase.hpp"
+
+namespace {
+
+using namespace cases;
+
+const std::string menu = participantMenu;
+const std::string conf = rosterMenu;
+const harness::Files rostersAsLoaded = {{"newPlantillas.txt", rosters}};
+const harness::Files bothAsLoaded = {{"newPlantillas.txt", rosters},
+                                     {"Jugadores_Plantillas.txt", links}};
+constexpr auto missing = std::nullopt;
+
+const Case missingDataCases[] = {
+    {.name = "MissingUsersFileRefusesEveryone",
+     .data = {{"Usuarios.txt", missing}},
+     .input = alba("6\n"),
+     .out = signInPrompts + refused,
+     .err = cannotRead("Usuarios.txt")},
+    {.name = "MissingDataFolderRefusesEveryone",
+     .input = alba("6\n"),
+     .out = signInPrompts + refused,
+     .err = cannotRead("Usuarios.txt"),
+     .hasData = false},
+    {.name = "MissingConfigurationRefusesEveryRoster",
+     .data = {{"Configuracion.txt", missing}},
+     .input = alba("1\nQuick\n6\n"),
+     .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:0\n" + tooMany + menu),
+     .outputs = rostersAsLoaded,
+     .err = cannotRead("Configuracion.txt")},
+    {.name = "MissingRostersIsAnEmptyTable",
+     .data = {{"Plantillas.txt", missing}},
+     .input = alba("3\n5\n1\nQuick\n6\n"),
+     .out = participantVisit("Alba Quill", "Total points of your teams:0\n" + menu +
+                                               "Top 3 rosters:\n" + menu + nameAsked +
+                                               "\nQuickMax teams:3\n" + menu),
+     .outputs = {{"newPlantillas.txt", "01-001-Quick-500-0\n"}},
+     .err = cannotRead("Plantillas.txt")},
+    // Read on the first visit only: the second goes on from the first one's table.
+    {.name = "MissingMembershipIsAnEmptyTable",
+     .data = {{"Jugadores_Plantillas.txt", missing}},
+     .input = configure(0, "1\n3\n1\n5\n2\n0\n1\n5\n6\n"),
+     .out = albaInRoster(conf + addAsked + added + conf + menu + albaIndexes + enterRosterMenu +
+                         "Player ID:1 Name:Ada Stone\n" + conf + menu),
+     .outputs = {{"newPlantillas.txt",
+                  "01-001-Comets-250-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n"},
+                 {"Jugadores_Plantillas.txt", "01-001\n"}},
+     .err = cannotRead("Jugadores_Plantillas.txt")},
+    {.name = "MissingFootballersIsAnEmptyTable",
+     .data = {{"Futbolistas.txt", missing}},
+     .input = configure(0, "1\n2\n3\n2\n5\n6\n"),
+     .out = albaInRoster(conf + "Available players:" + conf + addAsked + notFound + conf + menu),
+     .outputs = bothAsLoaded,
+     .err = cannotRead("Futbolistas.txt")},
+    {.name = "CronistaWithoutTeams",
+     .data = {{"Equipos.txt", missing}},
+     .input = cass("1\n6\n"),
+     .out = cronistaVisit("TEAMS:\n" + std::string(cronistaMenu)),
+     .outputs = {{"newFutbolistas.txt", footballers}},
+     .err = cannotRead("Equipos.txt")},
+    {.name = "CronistaWithoutFootballersWritesAnEmptyFile",
+     .data = {{"Futbolistas.txt", missing}},
+     .input = cass("1\n6\n"),
+     .out = cronistaVisit("TEAMS:\nID:1 Team name:Lakeside\n\tPlayers:\n"
+                          "ID:2 Team name:Ironvale\n\tPlayers:\n" +
+                          std::string(cronistaMenu)),
+     .outputs = {{"newFutbolistas.txt", ""}},
+     .err = cannotRead("Futbolistas.txt")},
+    {.name = "CronistaWithoutRosters",
+     .data = {{"Plantillas.txt", missing}},
+     .input = cass("6\n"),
+     .out = cronistaVisit(""),
+     .outputs = {{"newFutbolistas.txt", footballers}},
+     .err = cannotRead("Plantillas.txt")},
+};
+
+// Standard output is the same as when the files can be written.
+const Case unwritableCases[] = {
+    {.name = "RostersUnwritableWithoutOutputFolder",
+     .input = alba("3\n6\n"),
+     .out = participantVisit("Alba Quill", albaList + menu),
+     .err = cannotWrite("newPlantillas.txt"),
+     .status = 1,
+     .outputfiles = harness::Folder::missing},
+    {.name = "RostersUnwritableWhereOutputFolderIsAFile",
+     .input = alba("6\n"),
+     .out = participantVisit("Alba Quill", ""),
+     .err = "league: cannot write outputfiles/newPlantillas.txt: Not a directory\n",
+     .status = 1,
+     .outputfiles = harness::Folder::regularFile},
+    // The purchase outlives the failed write: the second visit still lists it.
+    {.name = "MembershipUnwritableKeepsTheVisitsChanges",
+     .input = configure(0, "3\n2\n5\n2\n0\n1\n5\n6\n"),
+     .out = albaInRoster(addAsked + added + conf + menu + albaIndexes + enterRosterMenu +
+                         "Player ID:1 Name:Ada Stone\nPlayer ID:2 Name:Ben Hale\n" + conf + menu),
+     .err = cannotWrite("Jugadores_Plantillas.txt") + cannotWrite("Jugadores_Plantillas.txt") +
+            cannotWrite("newPlantillas.txt"),
+     .status = 1,
+     .outputfiles = harness::Folder::missing},
+    {.name = "FootballersUnwritableWithoutOutputFolder",
+     .input = cass("1\n6\n"),
+     .out = cronistaVisit("TEAMS:\nID:1 Team name:Lakeside\n\tPlayers:\n\tName:Ada Stone Value:70\n"
+                          "\tName:Ben Hale Value:85\nID:2 Team name:Ironvale\n\tPlayers:\n"
+                          "\tName:Cal Ruiz Value:60\n\tName:Dev Moss Value:40\n" +
+                          std::string(cronistaMenu)),
+     .err = cannotWrite("newFutbolistas.txt"),
+     .status = 1,
+     .outputfiles = harness::Folder::missing},
+    {.name = "NothingToWriteForTheAdministrador",
+     .input = signIn("dov", "pw4"),
+     .out = signInPrompts,
+     .outputfiles = harness::Folder::missing},
+    {.name = "NothingToWriteAfterARefusal",
+     .input = signIn("alba", "nope"),
+     .out = signInPrompts + refused,
+     .outputfiles = harness::Folder::missing},
+};
+
+// The end of input leaves each menu as its leave choice does, so the files are written.
+const Case endOfInputCases[] = {
+    {.name = "AtTheParticipantMenu",
+     .input = alba(""),
+     .out = participantVisit("Alba Quill", ""),
+     .outputs = rostersAsLoaded},
+    {.name = "AfterAChoiceWithoutLineEnd",
+     .input = alba("3"),
+     .out = participantVisit("Alba Quill", albaList + menu),
+     .outputs = rostersAsLoaded},
+    {.name = "AfterTextThatIsNotANumber",
+     .input = alba("abc"),
+     .out = participantVisit("Alba Quill", menu),
+     .outputs = rostersAsLoaded},
+    {.name = "AtTheRosterNamePrompt",
+     .input = alba("1\n"),
+     .out = participantVisit("Alba Quill", nameAsked + menu),
+     .outputs = rostersAsLoaded},
+    {.name = "AtTheDeletePrompt",
+     .input = alba("4\n"),
+     .out = participantVisit("Alba Quill", deleteAsked + noSuchRoster + menu),
+     .outputs = rostersAsLoaded},
+    {.name = "AtTheRosterIndexPrompt",
+     .input = alba("2\n"),
+     .out = participantVisit("Alba Quill", albaIndexes + notYours + menu),
+     .outputs = rostersAsLoaded},
+    {.name = "AtTheRosterConfigurationMenu",
+     .input = configure(0, ""),
+     .out = albaInRoster(menu),
+     .outputs = bothAsLoaded},
+    {.name = "AtTheAddPrompt",
+     .input = configure(0, "3\n"),
+     .out = albaInRoster(addAsked + notFound + conf + menu),
+     .outputs = bothAsLoaded},
+    {.name = "AtTheRemovePrompt",
+     .input = configure(0, "4\n"),
+     .out = albaInRoster(removeAsked + notHeld + conf + menu),
+     .outputs = bothAsLoaded},
+    {.name = "AtTheCronistaMenu",
+     .input = cass(""),
+     .out = cronistaVisit(""),
+     .outputs = {{"newFutbolistas.txt", footballers}}},
+};
+
+class MissingDataTest : public testing::TestWithParam<Case> {};
+class UnwritableOutputTest : public testing::TestWithParam<Case> {};
+class EndOfInputTest : public testing::TestWithParam<Case> {};
+
+TEST_P(MissingDataTest, Transcript) {
+    expectCase(GetParam());
+}
+TEST_P(UnwritableOutputTest, Transcript) {
+    expectCase(GetParam());
+}
+TEST_P(EndOfInputTest, Transcript) {
+    expectCase(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingDataTest, testing::ValuesIn(missingDataCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableOutputTest, testing::ValuesIn(unwritableCases),
+                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, EndOfInputTest, testing::ValuesIn(endOfInputCases), CaseName());
+
+}  // namespace

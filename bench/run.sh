@@ -45,12 +45,14 @@ printf '#!/bin/sh\nexit 0\n' >"$work/bin/clear"
 chmod +x "$work/bin/clear"
 export PATH="$work/bin:$PATH"
 
+# shellcheck disable=SC2016 # an awk program, for awk to expand
 oneLiner='{printf "%02d-%03d-%s-%d-%d\n",$1,$2,$3,$4,$5}'
 cronistaLeaves=$'cron1\nledger22\n6\n'
 cronistaListsTeams=$'cron1\nledger22\n1\n6\n'
 participantListsAvailable=$'part1\nkickoff1\n2\n0\n2\n5\n6\n'
 
 visit() { "$league" <<<"$1" >/dev/null; }
+# shellcheck disable=SC2002 # the I/O limit: read the bytes, pass them on, write them
 catCat() { cat data/Futbolistas.txt | cat >"$work/cat.out"; }
 oneLinerRun() { mawk -F- "$oneLiner" data/Futbolistas.txt >"$work/mawk.out"; }
 storeOnly() { "$storeVisit"; }
@@ -101,7 +103,8 @@ echo "league benchmark: $runs runs per figure (medians, whole processes), $(npro
 echo
 printf '%-12s %9s %9s %9s %9s %10s %11s %9s %10s\n' footballers "visit s" "store s" \
     "cat|cat s" "mawk s" visit/cat mawk/visit "peak MiB" identical
-declare -A listing
+declare -A listing goal
+goalSize=1000000
 for size in "${sizes[@]}"; do
     dir=$work/league-$size
     "$generate" "$size" "$dir"
@@ -109,11 +112,18 @@ for size in "${sizes[@]}"; do
     timeInTurn visit store cat mawk
     identical=no
     cmp -s outputfiles/newFutbolistas.txt "$work/mawk.out" && identical=yes
+    peak=$(peakMiB)
+    if [[ $size == "$goalSize" ]]; then
+        goal[visitCat]=$(ratio "${medianOf[visit]}" "${medianOf[cat]}")
+        goal[mawkVisit]=$(ratio "${medianOf[mawk]}" "${medianOf[visit]}")
+        goal[peak]=$peak
+        goal[identical]=$identical
+    fi
     printf '%-12s %9s %9s %9s %9s %10s %11s %9s %10s\n' "$size" \
         "$(seconds "${medianOf[visit]}")" "$(seconds "${medianOf[store]}")" \
         "$(seconds "${medianOf[cat]}")" "$(seconds "${medianOf[mawk]}")" \
         "$(ratio "${medianOf[visit]}" "${medianOf[cat]}")" \
-        "$(ratio "${medianOf[mawk]}" "${medianOf[visit]}")" "$(peakMiB)" "$identical"
+        "$(ratio "${medianOf[mawk]}" "${medianOf[visit]}")" "$peak" "$identical"
     for wanted in "${listingSizes[@]}"; do
         if [[ $size == "$wanted" ]]; then
             timeInTurn available teams
@@ -138,4 +148,18 @@ for what in available teams; do
     printf '%-44s %10s %10s %7s\n' "$label" "$(seconds "${listing[$what.$small]}")" \
         "$(seconds "${listing[$what.$large]}")" \
         "$(ratio "${listing[$what.$large]}" "${listing[$what.$small]}")"
+done
+
+# The goals, on the league of a million footballers and across the two listing sizes.
+verdict() { awk -v v="$1" -v limit="$3" -v op="$2" 'BEGIN {
+    ok = op == "<=" ? v <= limit : v >= limit; printf "%s %s %s: %s", v, op, limit, ok ? "met" : "missed" }'; }
+echo
+echo "goals at $goalSize footballers:"
+echo "  visit / cat|cat              $(verdict "${goal[visitCat]}" "<=" 4)"
+echo "  mawk / visit                 $(verdict "${goal[mawkVisit]}" ">=" 6)"
+echo "  peak MiB                     $(verdict "${goal[peak]}" "<=" 48)"
+echo "  output as mawk's             ${goal[identical]}"
+for what in available teams; do
+    printf '  %-28s %s\n' "$what listing, tables x4" "$(verdict "$(ratio "${listing[$what.$large]}" \
+        "${listing[$what.$small]}")" "<=" 5)"
 done

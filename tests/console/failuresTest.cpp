@@ -1,5 +1,5 @@
 // Failures end to end: data files that are missing, output that cannot be written, and the end
-// of standard input met at every kind of prompt.
+// of standard input met at every kind of prompt, and lines longer than any buffer.
 #include <gtest/gtest.h>
 
 #include "consoleCase.hpp"
@@ -164,9 +164,35 @@ const Case endOfInputCases[] = {
      .outputs = {{"newFutbolistas.txt", footballers}}},
 };
 
+const std::string huge(100000, 'x');
+
+// Lines far longer than any buffer: cut or refused, never overrun.
+const Case oversizedInputCases[] = {
+    {.name = "HugeUsernameLine",
+     .input = signIn(huge, "pw1") + "6\n",
+     .out = signInPrompts + refused},
+    {.name = "HugePasswordLine",
+     .input = signIn("alba", "pw1" + huge) + "6\n",
+     .out = signInPrompts + refused},
+    {.name = "HugeJunkLineAtTheMenu",
+     .input = alba(huge + "\n3\n6\n"),
+     .out = participantVisit("Alba Quill", menu + albaList + menu),
+     .outputs = rostersAsLoaded},
+    {.name = "HugeRosterNameKeepsTwentyNineCharacters",
+     .input = alba("1\n" + huge + "\n6\n"),
+     .out = participantVisit("Alba Quill",
+                             nameAsked + "\n" + huge.substr(0, 29) + "Max teams:3\n" + menu),
+     .outputs = {{"newPlantillas.txt", rosters + "01-004-" + huge.substr(0, 29) + "-500-0\n"}}},
+    {.name = "HugeNumberAtThePlayerPrompt",
+     .input = configure(0, "3\n99999999999999999999999\n5\n6\n"),
+     .out = albaInRoster(addAsked + notFound + conf + menu),
+     .outputs = bothAsLoaded},
+};
+
 class MissingDataTest : public testing::TestWithParam<Case> {};
 class UnwritableOutputTest : public testing::TestWithParam<Case> {};
 class EndOfInputTest : public testing::TestWithParam<Case> {};
+class OversizedInputTest : public testing::TestWithParam<Case> {};
 
 TEST_P(MissingDataTest, Transcript) {
     expectCase(GetParam());
@@ -177,10 +203,15 @@ TEST_P(UnwritableOutputTest, Transcript) {
 TEST_P(EndOfInputTest, Transcript) {
     expectCase(GetParam());
 }
+TEST_P(OversizedInputTest, Transcript) {
+    expectCase(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingDataTest, testing::ValuesIn(missingDataCases), CaseName());
 INSTANTIATE_TEST_SUITE_P(Cases, UnwritableOutputTest, testing::ValuesIn(unwritableCases),
                          CaseName());
 INSTANTIATE_TEST_SUITE_P(Cases, EndOfInputTest, testing::ValuesIn(endOfInputCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, OversizedInputTest, testing::ValuesIn(oversizedInputCases),
+                         CaseName());
 
 }  // namespace

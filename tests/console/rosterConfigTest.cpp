@@ -156,6 +156,20 @@ const Case configCases[] = {
      .out = signInPrompts + welcome("Bram Okoro") + participantMenu +
             "Index:1\tRoster name:Harbour\nInput roster index\n" + enterRosterMenu + menu,
      .outputs = unchanged},
+    {.name = "IndexesFollowADeletion",
+     .input = alba("4\n1\n2\n1\n1\n5\n6\n"),
+     .out = participantVisit("Alba Quill", deleteAsked + menu +
+                                               "Index:1\tRoster name:Owls\nInput roster index\n" +
+                                               enterRosterMenu + conf + menu),
+     .outputs = written("02-002-Harbour-200-25\n01-003-Owls-100-5\n", links)},
+    {.name = "NewRosterCanBeConfiguredAtOnce",
+     .input = alba("1\nQuick\n2\n3\n3\n1\n5\n6\n"),
+     .out = participantVisit("Alba Quill",
+                             nameAsked + "\nQuickMax teams:3\n" + menu +
+                                 "Index:0\tRoster name:Comets\nIndex:2\tRoster name:Owls\n"
+                                 "Index:3\tRoster name:Quick\nInput roster index\n" +
+                                 enterRosterMenu + addAsked + added + conf + menu),
+     .outputs = written(rosters + "01-004-Quick-450-0\n", "01-001\n03-002\n01-004\n")},
     {.name = "PurchasesPersistAcrossVisits",
      .input = configure(0, "3\n2\n5\n2\n0\n1\n3\n2\n3\n3\n5\n6\n"),
      .out = albaInRoster(addAsked + added + conf + menu + albaIndexes + enterRosterMenu +

@@ -1,6 +1,7 @@
 // Runs a program under one injected fault: a file size limit with SIGXFSZ ignored (a full disk),
 // an address space limit, standard output closed or on /dev/full, or SIGKILL at a random moment
-// of a file write. Used as the harness's wrapper prefix; reports the child's peak memory.
+// of a file write. Used as the harness's wrapper prefix; reports the child's peak memory and how
+// long its write ran.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,7 +24,7 @@ namespace {
 struct Options {
     long long fileSize = -1;
     long long addressSpace = -1;
-    const char* rssFile = nullptr;
+    const char* reportFile = nullptr;
     std::string_view stdoutFault;
     const char* killDir = nullptr;
     std::string_view killPrefix;
@@ -34,7 +35,7 @@ struct Options {
 
 [[noreturn]] void usage() {
     std::fputs(
-        "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--rss FILE] [--stdout closed|full]\n"
+        "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--report FILE] [--stdout closed|full]\n"
         "                     [--kill-in DIR PREFIX MICROS SEED] -- PROGRAM [ARGS...]\n",
         stderr);
     std::exit(125);
@@ -59,8 +60,8 @@ Options parseOptions(int argc, char** argv) {
             options.fileSize = std::atoll(value());
         } else if (arg == "--as") {
             options.addressSpace = std::atoll(value());
-        } else if (arg == "--rss") {
-            options.rssFile = value();
+        } else if (arg == "--report") {
+            options.reportFile = value();
         } else if (arg == "--stdout") {
             options.stdoutFault = value();
         } else if (arg == "--kill-in") {
@@ -129,29 +130,50 @@ bool hasEntry(const char* dir, std::string_view prefix) {
     return found;
 }
 
+struct Report {
+    long peakKiB = 0;
+    long writeMicros = -1;
+    bool killed = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
 // Waits for the temporary file of the write to appear, then kills the child somewhere within
-// the next `killWithinMicros`, so that most kills land while the file is being written.
-void killDuringWrite(pid_t child, const Options& options) {
+// the next `killWithinMicros`, so that most kills land while the file is being written. A
+// window larger than the write lets the child finish: that is how the write is timed.
+Clock::time_point killDuringWrite(pid_t child, const Options& options) {
     int status = 0;
     while (!hasEntry(options.killDir, options.killPrefix)) {
         if (waitpid(child, &status, WNOHANG) == child) {
             std::fputs("faultLauncher: the child ended before its write began\n", stderr);
             _exit(124);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
+    Clock::time_point began = Clock::now();
     std::mt19937 random(options.killSeed);
-    std::uniform_int_distribution<long> delay(0, options.killWithinMicros);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    Clock::time_point deadline =
+        began + std::chrono::microseconds(
+                    std::uniform_int_distribution<long>(0, options.killWithinMicros)(random));
+    while (Clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+            return began;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
     kill(child, SIGKILL);
+    return began;
 }
 
-void reportPeakMemory(const char* path, const rusage& usage) {
+void writeReport(const char* path, const Report& report) {
     FILE* out = std::fopen(path, "w");
     if (out == nullptr) {
         return;
     }
-    std::fprintf(out, "%ld\n", usage.ru_maxrss);
+    std::fprintf(out, "peakKiB %ld\nwriteMicros %ld\nkilled %d\n", report.peakKiB,
+                 report.writeMicros, report.killed ? 1 : 0);
     std::fclose(out);
 }
 
@@ -167,8 +189,10 @@ int main(int argc, char** argv) {
     if (child == 0) {
         execChild(options);
     }
+    Report report;
+    Clock::time_point writeBegan{};
     if (options.killDir != nullptr) {
-        killDuringWrite(child, options);
+        writeBegan = killDuringWrite(child, options);
     }
     int status = 0;
     rusage usage{};
@@ -178,8 +202,15 @@ int main(int argc, char** argv) {
             return 125;
         }
     }
-    if (options.rssFile != nullptr) {
-        reportPeakMemory(options.rssFile, usage);
+    if (options.killDir != nullptr) {
+        report.writeMicros = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - writeBegan)
+                .count());
+    }
+    report.peakKiB = usage.ru_maxrss;
+    report.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (options.reportFile != nullptr) {
+        writeReport(options.reportFile, report);
     }
     if (WIFSIGNALED(status)) {
         return 128 + WTERMSIG(status);

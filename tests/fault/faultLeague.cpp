@@ -1,41 +1,18 @@
-// The small league the fault cases start from, the larger tables some of them need, and the
-// scripted visits they replay.
+// The league the fault cases start from (the end-to-end cases' small league), the larger
+// tables some of them need, and the scripted visits they replay.
 #include "faultLeague.hpp"
 
 #include <cstdio>
 
+#include "consoleCase.hpp"
+
 namespace fault {
 
-const char* const usuarios =
-    "01-Ana Pereda-participante-ana-pw1\n"
-    "02-Bruno Costa-participante-bruno-pw2\n"
-    "03-Clara Voz-cronista-clara-pw3\n"
-    "04-Dario Jefe-administrador-dario-pw4\n";
-
-const char* const configuracion =
-    "maxRosters-4\n"
-    "startFunds-1000\n"
-    "menuValue-7\n";
-
-const char* const plantillas =
-    "01-001-Ana Uno-500-10\n"
-    "02-002-Bruno Uno-800-20\n"
-    "01-003-Ana Dos-300-5\n";
-
-const char* const jugadoresPlantillas =
-    "01-001\n"
-    "02-001\n"
-    "03-002\n";
-
-const char* const futbolistas =
-    "01-001-Striker Alto-100-85\n"
-    "02-001-Keeper Bajo-50-60\n"
-    "03-002-Winger Rapido-200-70\n"
-    "04-002-Back Firme-499-40\n";
-
-const char* const equipos =
-    "01-North Bay\n"
-    "02-Rovers\n";
+harness::Files smallLeague() {
+    return {{"Usuarios.txt", cases::users},          {"Configuracion.txt", cases::config},
+            {"Plantillas.txt", cases::rosters},      {"Jugadores_Plantillas.txt", cases::links},
+            {"Futbolistas.txt", cases::footballers}, {"Equipos.txt", cases::teams}};
+}
 
 namespace {
 
@@ -72,27 +49,58 @@ std::string manyFootballers(int n) {
     return table;
 }
 
-const char* const participantLeaves = "ana\npw1\n6\n";
-const char* const participantBack = "ana\npw1\n2\n0\n5\n6\n";
-const char* const cronistaLeaves = "clara\npw3\n6\n";
-const char* const refusedSignIn = "ana\nwrong\n";
+const std::string& participantLeaves() {
+    static const std::string keys = cases::alba("6\n");
+    return keys;
+}
 
-// Creates two rosters (one refused name), lists, buys, refuses, removes, ranks, deletes, and
-// feeds junk at every kind of prompt on the way.
-const char* const participantSession =
-    "ana\npw1\n"
-    "1\nQuick Team\n"
-    "1\nbad-name\n"
-    "1 Second\n"
-    "3\n"
-    "2\n0\n1\n2\n3\n3\n3\n2\n3\n4\n3\n99\n4\n1\n4\nzz\n0\n7\nnope\n5\n"
-    "2\n2\n3\n1\n1\n5\n"
-    "2\n-4\n"
-    "5\n"
-    "4\n2\n4\nfoo\n4\n4\n"
-    "abc\n0\n-1\n12345678901\n"
-    "3\n6\n";
+const std::string& participantBack() {
+    static const std::string keys = cases::alba("2\n0\n5\n6\n");
+    return keys;
+}
 
-const char* const cronistaSession = "clara\npw3\n1\n2\n0\n3\n7\n-1\nzz\n1\n99999999999\n6\n";
+const std::string& typicalVisit() {
+    static const std::string keys = cases::alba("2\n0\n3\n2\n5\n6\n");
+    return keys;
+}
+
+const std::string& cronistaLeaves() {
+    static const std::string keys = cases::cass("6\n");
+    return keys;
+}
+
+const std::string& cronistaListing() {
+    static const std::string keys = cases::cass("1\n6\n");
+    return keys;
+}
+
+const std::string& refusedSignIn() {
+    static const std::string keys = cases::signIn("alba", "wrong");
+    return keys;
+}
+
+// Alba creates a roster (then is refused a bad name and one over the limit), lists, buys,
+// is refused three purchases, removes, ranks, deletes, and types junk at every kind of prompt.
+const std::string& participantSession() {
+    static const std::string keys = cases::alba(
+        "1\nQuick Team\n"
+        "1\nbad-name\n"
+        "1 Second\n"
+        "3\n"
+        "2\n0\n1\n2\n3\n2\n3\n2\n3\n3\n3\n99\n4\n1\n4\nzz\n0\n7\nnope\n1\n5\n"
+        "2\n2\n3\n4\n1\n5\n"
+        "2\n-4\n"
+        "2\nxyz\n"
+        "5\n"
+        "4\n2\n4\nfoo\n4\n4\n"
+        "abc\n0\n-1\n12345678901\n"
+        "3\n6\n");
+    return keys;
+}
+
+const std::string& cronistaSession() {
+    static const std::string keys = cases::cass("1\n2\n0\n3\n7\n-1\nzz\n1\n99999999999\n6\n");
+    return keys;
+}
 
 }  // namespace fault

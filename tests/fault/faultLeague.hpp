@@ -1,18 +1,15 @@
-// The small league the fault cases start from, the larger tables some of them need, and the
-// scripted visits they replay.
+// The league the fault cases start from (the end-to-end cases' small league), the larger
+// tables some of them need, and the scripted visits they replay.
 #pragma once
 
 #include <string>
 
+#include "harness.hpp"
+
 namespace fault {
 
-// Users: ana and bruno are participants, clara is the cronista, dario an administrador.
-extern const char* const usuarios;
-extern const char* const configuracion;
-extern const char* const plantillas;
-extern const char* const jugadoresPlantillas;
-extern const char* const futbolistas;
-extern const char* const equipos;
+// The six data files of the end-to-end cases' small league.
+harness::Files smallLeague();
 
 // Tables of `n` records, already in their written form, so that a visit that changes nothing
 // writes them back byte for byte.
@@ -20,12 +17,15 @@ std::string manyRosters(int n);
 std::string manyLinks(int n);
 std::string manyFootballers(int n);
 
-// Keystrokes of whole visits.
-extern const char* const participantLeaves;   // signs in as ana and leaves at once
-extern const char* const participantBack;     // ana opens her first roster and goes Back
-extern const char* const cronistaLeaves;      // clara leaves at once
-extern const char* const participantSession;  // a long visit touching every choice
-extern const char* const cronistaSession;     // a long cronista visit
-extern const char* const refusedSignIn;
+// Keystrokes of whole visits; functions, so that tables of cases can name them before the
+// strings they are built from exist.
+const std::string& participantLeaves();   // Alba signs in and leaves at once
+const std::string& participantBack();     // Alba opens Comets and goes Back, then leaves
+const std::string& typicalVisit();        // Alba buys Ben for Comets, Back, Exit
+const std::string& cronistaLeaves();      // Cass leaves at once
+const std::string& cronistaListing();     // Cass lists the teams and leaves
+const std::string& participantSession();  // a long visit touching every choice
+const std::string& cronistaSession();     // a long cronista visit
+const std::string& refusedSignIn();
 
 }  // namespace fault

@@ -2,6 +2,8 @@
 // written again, it must come out byte for byte the same.
 #include "tableCheck.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +43,14 @@ std::string roundTrip(const std::string& path, const std::string& copy,
 
 }  // namespace
 
-std::string rewriteDifference(Table table, const std::string& path) {
-    std::string copy = path + ".reread";
+std::string rewriteDifference(Table table, const std::string& text) {
+    std::string dir = (std::filesystem::temp_directory_path() / "league-reread-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        return "cannot make a scratch directory";
+    }
+    std::string path = dir + "/table.txt";
+    std::string copy = dir + "/rewritten.txt";
+    std::ofstream(path, std::ios::binary) << text;
     std::string why;
     switch (table) {
         case Table::plantillas:
@@ -55,12 +63,12 @@ std::string rewriteDifference(Table table, const std::string& path) {
             why = roundTrip(path, copy, loadFutbolistas, writeFutbolistas, true);
             break;
     }
-    if (why.empty() && contents(copy) != contents(path)) {
-        why = path + " does not rewrite identically:\n" + contents(path) + "--- rewritten:\n" +
+    if (why.empty() && contents(copy) != text) {
+        why = "the table does not rewrite identically:\n" + text + "--- rewritten:\n" +
               contents(copy);
     }
     std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
+    std::filesystem::remove_all(dir, ignored);
     return why;
 }
 

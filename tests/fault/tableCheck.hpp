@@ -8,7 +8,7 @@ namespace fault {
 
 enum class Table { plantillas, jugadoresPlantillas, futbolistas };
 
-// Empty when the file at `path` loads and rewrites identically; otherwise what differed.
-std::string rewriteDifference(Table table, const std::string& path);
+// Empty when `text`, as a table file, loads and rewrites identically; otherwise what differed.
+std::string rewriteDifference(Table table, const std::string& text);
 
 }  // namespace fault

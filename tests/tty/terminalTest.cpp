@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "consoleCase.hpp"
 #include "faultLeague.hpp"
 
 extern char** environ;
@@ -161,14 +162,7 @@ class TerminalTest : public ::testing::Test {
         dir_ = pattern;
         fs::create_directory(dir_ / "data");
         fs::create_directory(dir_ / "outputfiles");
-        const std::pair<const char*, const char*> tables[] = {
-            {"Usuarios.txt", fault::usuarios},
-            {"Configuracion.txt", fault::configuracion},
-            {"Plantillas.txt", fault::plantillas},
-            {"Jugadores_Plantillas.txt", fault::jugadoresPlantillas},
-            {"Futbolistas.txt", fault::futbolistas},
-            {"Equipos.txt", fault::equipos}};
-        for (const auto& [name, text] : tables) {
+        for (const auto& [name, text] : fault::smallLeague()) {
             std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
         }
         pane_ = std::make_unique<Pane>(dir_);
@@ -237,25 +231,25 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, ParticipantVisitHidesThePasswordAndEchoesTheMenus) {
-    signIn("ana", "pw1");
-    ASSERT_TRUE(pane_->waitForText("Welcome Ana Pereda")) << pane_->screen();
+    signIn("alba", "pw1");
+    ASSERT_TRUE(pane_->waitForText("Welcome Alba Quill")) << pane_->screen();
     choose("3", "Total points of your teams:15");
     leave();
-    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), fault::plantillas);
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), cases::rosters);
 }
 
 TEST_F(TerminalTest, CronistaVisitHidesThePasswordAndEchoesTheMenus) {
-    signIn("clara", "pw3");
-    ASSERT_TRUE(pane_->waitForText("Welcome Clara Voz")) << pane_->screen();
+    signIn("cass", "pw3");
+    ASSERT_TRUE(pane_->waitForText("Welcome Cass Fenn")) << pane_->screen();
     EXPECT_EQ(pane_->history().find("pw3"), std::string::npos) << pane_->history();
-    choose("1", "Name:Back Firme Value:40");
+    choose("1", "Name:Dev Moss Value:40");
     leave();
-    EXPECT_EQ(fileText(dir_ / "outputfiles/newFutbolistas.txt"), fault::futbolistas);
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newFutbolistas.txt"), cases::footballers);
 }
 
 TEST_F(TerminalTest, CtrlCAtThePasswordPromptRestoresEcho) {
     ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
-    pane_->type("ana");
+    pane_->type("alba");
     pane_->press("Enter");
     ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
     ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();

@@ -1,0 +1,629 @@
+// The fault matrix, end to end: full disks and missing output folders at each output file,
+// kills in the middle of a write, damaged data files, standard input cut at every byte, and a
+// standard output that cannot be written.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "consoleCase.hpp"
+#include "faultLeague.hpp"
+#include "harness.hpp"
+#include "tableCheck.hpp"
+
+namespace {
+
+using fault::Table;
+
+#ifdef LEAGUE_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+// The launcher's words before the program: `options`, then "--".
+std::vector<std::string> launcher(std::vector<std::string> options) {
+    options.insert(options.begin(), FAULT_LAUNCHER);
+    options.push_back("--");
+    return options;
+}
+
+// The launcher writes its report into data/, which the harness hands back.
+const char* const reportName = "launcher-report.txt";
+const std::string reportPath = std::string("data/") + reportName;
+
+long reported(const harness::Result& result, const std::string& key) {
+    auto found = result.data.find(reportName);
+    if (found == result.data.end()) {
+        return -1;
+    }
+    std::istringstream in(found->second);
+    std::string name;
+    long value = -1;
+    while (in >> name >> value) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return -1;
+}
+
+harness::Setup visit(const std::string& keys) {
+    harness::Setup setup;
+    setup.data = fault::smallLeague();
+    setup.input = keys;
+    setup.timeoutSeconds = 10;
+    return setup;
+}
+
+// Names of the files in outputfiles/ that the writer left behind as temporaries.
+std::vector<std::string> leftovers(const harness::Result& result) {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : result.outputs) {
+        if (name.starts_with(".")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string describe(const harness::Result& r) {
+    std::ostringstream text;
+    text << "exit " << r.exitStatus << ", signal " << r.signal << (r.timedOut ? ", timed out" : "")
+         << "\nstderr:\n"
+         << r.err;
+    return text.str();
+}
+
+void expectEndedOnItsOwn(const harness::Result& r) {
+    EXPECT_FALSE(r.timedOut) << describe(r);
+    EXPECT_EQ(r.signal, 0) << describe(r);
+    // The launcher turns a signal into 128 + its number.
+    EXPECT_LT(r.exitStatus, 128) << describe(r);
+    EXPECT_GE(r.exitStatus, 0) << describe(r);
+}
+
+// One output file and the visit that writes it.
+struct Writer {
+    const char* name;
+    const char* output;
+    const std::string& (*keys)();
+    // The data file made large, and its contents.
+    const char* largeData;
+    std::string largeText;
+};
+
+const std::vector<Writer>& writers() {
+    static const std::vector<Writer> all = {
+        {"newPlantillas", "newPlantillas.txt", fault::participantLeaves, "Plantillas.txt",
+         fault::manyRosters(3000)},
+        {"Jugadores_Plantillas", "Jugadores_Plantillas.txt", fault::participantBack,
+         "Jugadores_Plantillas.txt", fault::manyLinks(12000)},
+        {"newFutbolistas", "newFutbolistas.txt", fault::cronistaLeaves, "Futbolistas.txt",
+         fault::manyFootballers(5000)},
+    };
+    return all;
+}
+
+const std::string oldOutput = "an earlier run's table\n";
+
+harness::Setup writerVisit(const Writer& w) {
+    harness::Setup setup = visit(w.keys());
+    setup.data[w.largeData] = w.largeText;
+    setup.outputs[w.output] = oldOutput;
+    return setup;
+}
+
+// The unhindered run each fault is compared with.
+const harness::Result& reference(const Writer& w) {
+    static std::map<std::string, harness::Result> runs;
+    auto found = runs.find(w.name);
+    if (found == runs.end()) {
+        found = runs.emplace(w.name, harness::run(writerVisit(w))).first;
+    }
+    return found->second;
+}
+
+// A file size limit, given relative to the size of the file the visit writes.
+struct DiskFull {
+    const Writer* writer;
+    const char* limitName;
+    long long (*limit)(long long size);
+};
+
+std::vector<DiskFull> diskFullCases() {
+    struct Limit {
+        const char* name;
+        long long (*limit)(long long);
+    };
+    static const Limit limits[] = {
+        {"Nothing", [](long long) { return 0LL; }},
+        {"OneByte", [](long long) { return 1LL; }},
+        {"OneBlockLessOne", [](long long) { return 65535LL; }},
+        {"OneBlock", [](long long) { return 65536LL; }},
+        {"OneBlockAndOne", [](long long) { return 65537LL; }},
+        {"Half", [](long long size) { return size / 2; }},
+        {"OneByteShort", [](long long size) { return size - 1; }},
+        {"Exact", [](long long size) { return size; }},
+        {"OneByteOver", [](long long size) { return size + 1; }},
+        {"Ample", [](long long size) { return size * 4; }},
+    };
+    std::vector<DiskFull> all;
+    for (const Writer& w : writers()) {
+        for (const Limit& l : limits) {
+            all.push_back({&w, l.name, l.limit});
+        }
+    }
+    return all;
+}
+
+class DiskFullTest : public ::testing::TestWithParam<DiskFull> {};
+
+// The old file stays byte for byte, no temporary is left, standard error names the file and the
+// exit status is 1; with room enough the new table is written whole and the status is 0. What
+// the program shows on standard output never changes.
+TEST_P(DiskFullTest, LeavesTheOldFileOrWritesTheWholeNewOne) {
+    const Writer& w = *GetParam().writer;
+    const harness::Result& normal = reference(w);
+    ASSERT_EQ(normal.exitStatus, 0) << describe(normal);
+    std::string written = normal.output(w.output).value_or("<missing>");
+    long long size = static_cast<long long>(written.size());
+    ASSERT_GT(size, 65537) << "the table must span more than one write block";
+    long long limit = GetParam().limit(size);
+
+    harness::Setup setup = writerVisit(w);
+    setup.wrapper = launcher({"--fsize", std::to_string(limit)});
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.out, normal.out);
+    EXPECT_EQ(leftovers(r), std::vector<std::string>{});
+    std::string named = "league: cannot write outputfiles/" + std::string(w.output) + ": ";
+    if (limit < size) {
+        EXPECT_EQ(r.output(w.output), oldOutput) << "limit " << limit << " of " << size;
+        EXPECT_NE(r.err.find(named + "File too large\n"), std::string::npos) << describe(r);
+        EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    } else {
+        EXPECT_EQ(r.output(w.output), written) << "limit " << limit << " of " << size;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    }
+}
+
+std::string diskFullName(const ::testing::TestParamInfo<DiskFull>& info) {
+    return std::string(info.param.writer->name) + "_" + info.param.limitName;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOutputFile, DiskFullTest, ::testing::ValuesIn(diskFullCases()),
+                         diskFullName);
+
+// outputfiles/ missing, or a regular file in its place.
+struct NoFolder {
+    const char* name;
+    harness::Folder folder;
+    const char* reason;
+    const std::string& (*keys)();
+    std::vector<std::string> written;
+};
+
+class NoOutputFolderTest : public ::testing::TestWithParam<NoFolder> {};
+
+TEST_P(NoOutputFolderTest, ReportsEachFileAndFailsTheExitStatus) {
+    const NoFolder& c = GetParam();
+    harness::Result normal = harness::run(visit(c.keys()));
+    harness::Setup setup = visit(c.keys());
+    setup.outputfiles = c.folder;
+    setup.outputsFileText = "not a folder\n";
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.out, normal.out);
+    std::string expected;
+    for (const std::string& file : c.written) {
+        expected += "league: cannot write outputfiles/" + file + ": " + c.reason + "\n";
+    }
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.outputfiles, c.folder);
+}
+
+const NoFolder noFolderCases[] = {
+    {"ParticipantMissing",
+     harness::Folder::missing,
+     "No such file or directory",
+     fault::participantLeaves,
+     {"newPlantillas.txt"}},
+    {"RosterBackMissing",
+     harness::Folder::missing,
+     "No such file or directory",
+     fault::participantBack,
+     {"Jugadores_Plantillas.txt", "newPlantillas.txt"}},
+    {"CronistaMissing",
+     harness::Folder::missing,
+     "No such file or directory",
+     fault::cronistaLeaves,
+     {"newFutbolistas.txt"}},
+    {"ParticipantRegularFile",
+     harness::Folder::regularFile,
+     "Not a directory",
+     fault::participantLeaves,
+     {"newPlantillas.txt"}},
+    {"RosterBackRegularFile",
+     harness::Folder::regularFile,
+     "Not a directory",
+     fault::participantBack,
+     {"Jugadores_Plantillas.txt", "newPlantillas.txt"}},
+    {"CronistaRegularFile",
+     harness::Folder::regularFile,
+     "Not a directory",
+     fault::cronistaLeaves,
+     {"newFutbolistas.txt"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachConsole, NoOutputFolderTest, ::testing::ValuesIn(noFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SIGKILL at random moments of the cronista's write of a large footballers table: the output
+// file is always the old one or the whole new one. A kill leaves its temporary file behind,
+// which nothing can prevent; the next successful write does not depend on it.
+TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
+    const int runs = sanitized ? 12 : 36;
+    const std::string table = fault::manyFootballers(sanitized ? 100000 : 300000);
+    auto setupWith = [&](long window, int seed) {
+        harness::Setup setup = visit(fault::cronistaLeaves());
+        setup.data["Futbolistas.txt"] = table;
+        setup.outputs["newFutbolistas.txt"] = oldOutput;
+        setup.timeoutSeconds = 30;
+        setup.wrapper =
+            launcher({"--report", reportPath, "--kill-in", "outputfiles", ".newFutbolistas.txt.",
+                      std::to_string(window), std::to_string(seed)});
+        return setup;
+    };
+    // A window far longer than the write lets it finish, and times it.
+    harness::Result whole = harness::run(setupWith(60'000'000, 0));
+    ASSERT_EQ(whole.exitStatus, 0) << describe(whole);
+    ASSERT_EQ(whole.output("newFutbolistas.txt"), table);
+    long writeMicros = reported(whole, "writeMicros");
+    ASSERT_GT(writeMicros, 0);
+
+    int landedInside = 0;
+    int keptOld = 0;
+    int wroteNew = 0;
+    for (int seed = 1; seed <= runs; ++seed) {
+        harness::Result r = harness::run(setupWith(writeMicros, seed));
+        ASSERT_FALSE(r.timedOut) << describe(r);
+        std::optional<std::string> out = r.output("newFutbolistas.txt");
+        ASSERT_TRUE(out == oldOutput || out == table)
+            << "run " << seed << ": a partial table of " << (out ? out->size() : 0)
+            << " bytes, killed " << reported(r, "killed");
+        keptOld += out == oldOutput;
+        wroteNew += out == table;
+        landedInside += reported(r, "killed") == 1 && !leftovers(r).empty();
+    }
+    std::printf("%d kills, write %ld us: %d inside the write, %d kept the old file, %d new\n", runs,
+                writeMicros, landedInside, keptOld, wroteNew);
+    EXPECT_GT(landedInside, 0) << "no kill landed inside the write, so nothing was shown";
+}
+
+// A damaged data file: the good records around the damage load as usual, nothing crashes and
+// memory stays bounded.
+enum class Damage { missing, empty, crlf, binary, longLine, bigNumbers, fewFields };
+
+struct DamageKind {
+    const char* name;
+    Damage damage;
+};
+
+const DamageKind damages[] = {
+    {"Missing", Damage::missing},
+    {"Empty", Damage::empty},
+    {"CrLf", Damage::crlf},
+    {"NulAndBinary", Damage::binary},
+    {"TenMegabyteLine", Damage::longLine},
+    {"BeyondThirtyTwoBits", Damage::bigNumbers},
+    {"TooFewFields", Damage::fewFields},
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start + 1));
+    }
+    return lines;
+}
+
+std::string junkLines(Damage damage) {
+    switch (damage) {
+        case Damage::binary: {
+            std::string junk("07-\0\0-N\0ame-\x01\x02-\xff\n", 17);
+            for (int c = 0; c < 256; ++c) {
+                junk += c == '\n' ? '\x7f' : static_cast<char>(c);
+            }
+            return junk + "\n\x80\x81\x82\x83-\xfe\xfd\n";
+        }
+        case Damage::longLine:
+            return "12-" + std::string(10 * 1024 * 1024, 'x') + "-9\n";
+        case Damage::bigNumbers:
+            return "99999999999-4294967296-Huge-18446744073709551616-99999999999999999999\n"
+                   "-2147483649-2147483648-Vast-+9223372036854775808--9999999999999\n";
+        case Damage::fewFields:
+            return "\n5\n5-6\n-\n5-6-\n";
+        default:
+            return "";
+    }
+}
+
+// The table `good` with the damage put after its first `after` lines.
+std::optional<std::string> damaged(const std::string& good, std::size_t after, Damage damage) {
+    std::vector<std::string> lines = linesOf(good);
+    switch (damage) {
+        case Damage::missing:
+            return std::nullopt;
+        case Damage::empty:
+            return "";
+        case Damage::crlf: {
+            std::string text;
+            for (const std::string& line : lines) {
+                text += line.substr(0, line.size() - 1) + "\r\n";
+            }
+            return text;
+        }
+        default: {
+            std::string text;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i == after) {
+                    text += junkLines(damage);
+                }
+                text += lines[i];
+            }
+            if (after >= lines.size()) {
+                text += junkLines(damage);
+            }
+            return text;
+        }
+    }
+}
+
+// How one data file shows through a visit: what the visit prints and which lines of the data
+// file reappear in an output file, with the good records loaded, and when the table is empty.
+struct Probe {
+    const char* file;
+    std::size_t damageAfter;
+    std::string keys;
+    std::vector<std::string> shown;
+    std::vector<std::string> shownWhenEmpty;
+    // Overrides `shown` for CRLF lines, whose last field keeps its carriage return.
+    std::vector<std::string> shownWithCrLf;
+    const char* output;
+    std::string good;
+};
+
+const std::vector<Probe>& probes() {
+    static const std::vector<Probe> all = {
+        // A user after the damage still signs in; with CRLF lines every password keeps its
+        // carriage return, so no one does.
+        {"Usuarios.txt",
+         1,
+         cases::cass("6\n"),
+         {cases::welcome("Cass Fenn")},
+         {cases::refused},
+         {cases::refused},
+         nullptr,
+         cases::users},
+        // Entries count by position, so the damage follows the three entries.
+        {"Configuracion.txt",
+         3,
+         cases::alba("1\nNew One\n3\n6\n"),
+         {"Max teams:3\n", "Roster name:New One\nRemaining funds:500\n"},
+         {"Max teams:0\n", cases::tooMany},
+         {},
+         nullptr,
+         cases::config},
+        {"Plantillas.txt",
+         1,
+         fault::participantLeaves(),
+         {},
+         {},
+         {},
+         "newPlantillas.txt",
+         cases::rosters},
+        {"Jugadores_Plantillas.txt",
+         1,
+         fault::participantBack(),
+         {},
+         {},
+         {},
+         "Jugadores_Plantillas.txt",
+         cases::links},
+        {"Futbolistas.txt",
+         1,
+         fault::cronistaListing(),
+         {"\tName:Cal Ruiz Value:60\n", "\tName:Dev Moss Value:40\n"},
+         {},
+         {},
+         "newFutbolistas.txt",
+         cases::footballers},
+        {"Equipos.txt",
+         1,
+         fault::cronistaListing(),
+         {"ID:2 Team name:Ironvale\n\tPlayers:\n"},
+         {"TEAMS:\n" + cases::cronistaMenu},
+         {"ID:2 Team name:Ironvale\r\n\tPlayers:\n"},
+         nullptr,
+         cases::teams},
+    };
+    return all;
+}
+
+struct DamagedFile {
+    const Probe* probe;
+    const DamageKind* kind;
+};
+
+std::vector<DamagedFile> damagedFileCases() {
+    std::vector<DamagedFile> all;
+    for (const Probe& p : probes()) {
+        for (const DamageKind& d : damages) {
+            all.push_back({&p, &d});
+        }
+    }
+    return all;
+}
+
+class DamagedDataTest : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
+    const Probe& p = *GetParam().probe;
+    Damage damage = GetParam().kind->damage;
+    harness::Setup setup = visit(p.keys);
+    std::optional<std::string> text = damaged(p.good, p.damageAfter, damage);
+    if (text) {
+        setup.data[p.file] = *text;
+    } else {
+        setup.data.erase(p.file);
+    }
+    std::vector<std::string> options = {"--report", reportPath};
+    if (!sanitized) {
+        // AddressSanitizer reserves terabytes of address space; its own limits stand there.
+        options.insert(options.end(), {"--as", std::to_string(512LL << 20)});
+    }
+    setup.wrapper = launcher(options);
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    std::string expectedErr = damage == Damage::missing ? cases::cannotRead(p.file) : std::string();
+    EXPECT_EQ(r.err, expectedErr);
+    long peak = reported(r, "peakKiB");
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, sanitized ? 512L * 1024 : 96L * 1024) << "peak memory in KiB";
+
+    bool emptyTable = damage == Damage::missing || damage == Damage::empty;
+    const std::vector<std::string>& shown = emptyTable ? p.shownWhenEmpty
+                                            : damage == Damage::crlf && !p.shownWithCrLf.empty()
+                                                ? p.shownWithCrLf
+                                                : p.shown;
+    for (const std::string& s : shown) {
+        EXPECT_NE(r.out.find(s), std::string::npos) << "not shown: " << s << "\nin:\n" << r.out;
+    }
+    if (p.output != nullptr) {
+        std::string written = r.output(p.output).value_or("<missing>");
+        if (emptyTable) {
+            EXPECT_EQ(written, "");
+        } else {
+            // Every good line comes out in its place among the records the damage made.
+            std::vector<std::string> out = linesOf(written);
+            std::vector<std::string> good = linesOf(p.good);
+            for (std::size_t i = 0; i < good.size(); ++i) {
+                std::size_t at = i < p.damageAfter ? i : out.size() - (good.size() - i);
+                ASSERT_LT(at, out.size()) << written;
+                EXPECT_EQ(out[at], good[i]) << "line " << at << " of:\n" << written;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDataFile, DamagedDataTest, ::testing::ValuesIn(damagedFileCases()),
+                         [](const auto& info) {
+                             std::string file = info.param.probe->file;
+                             return file.substr(0, file.find('.')) + "_" + info.param.kind->name;
+                         });
+
+// Standard input cut after every byte of a long session: each run ends within two seconds, on
+// its own, with status 0, and what it wrote reads back as it was written.
+struct CutInput {
+    const char* name;
+    const std::string& (*session)();
+    int part;
+};
+
+constexpr int cutParts = 8;
+// Under the sanitizers each run is slower; every third cut is kept there.
+constexpr std::size_t cutStride = sanitized ? 3 : 1;
+
+std::vector<CutInput> cutInputCases() {
+    std::vector<CutInput> all;
+    for (int part = 0; part < cutParts; ++part) {
+        all.push_back({"Participant", fault::participantSession, part});
+        all.push_back({"Cronista", fault::cronistaSession, part});
+    }
+    return all;
+}
+
+const std::map<std::string, Table> readBack = {
+    {"newPlantillas.txt", Table::plantillas},
+    {"Jugadores_Plantillas.txt", Table::jugadoresPlantillas},
+    {"newFutbolistas.txt", Table::futbolistas},
+};
+
+class CutInputTest : public ::testing::TestWithParam<CutInput> {};
+
+TEST_P(CutInputTest, EveryRunEndsAndWritesTablesThatReadBack) {
+    const std::string& session = GetParam().session();
+    int runs = 0;
+    for (std::size_t k = static_cast<std::size_t>(GetParam().part) * cutStride; k <= session.size();
+         k += cutParts * cutStride) {
+        harness::Setup setup = visit(session.substr(0, k));
+        setup.timeoutSeconds = 2;
+        harness::Result r = harness::run(setup);
+        ++runs;
+        SCOPED_TRACE("input cut after " + std::to_string(k) + " bytes");
+        expectEndedOnItsOwn(r);
+        EXPECT_EQ(r.exitStatus, 0) << describe(r);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.data, fault::smallLeague()) << "a data file was rewritten";
+        for (const auto& [name, text] : r.outputs) {
+            auto table = readBack.find(name);
+            ASSERT_NE(table, readBack.end()) << "unexpected file " << name;
+            EXPECT_EQ(fault::rewriteDifference(table->second, text), "") << name;
+        }
+    }
+    std::printf("%d cut-input runs\n", runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongSessions, CutInputTest, ::testing::ValuesIn(cutInputCases()),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + std::to_string(info.param.part);
+                         });
+
+// Standard output closed, or on a full device: the program still ends on its own and still
+// saves what the visit changed.
+struct BrokenStdout {
+    const char* name;
+    const char* fault;
+    const std::string& (*session)();
+};
+
+class BrokenStdoutTest : public ::testing::TestWithParam<BrokenStdout> {};
+
+TEST_P(BrokenStdoutTest, EndsAndSavesAsUsual) {
+    const BrokenStdout& c = GetParam();
+    harness::Result normal = harness::run(visit(c.session()));
+    ASSERT_EQ(normal.exitStatus, 0) << describe(normal);
+    harness::Setup setup = visit(c.session());
+    setup.timeoutSeconds = 5;
+    setup.wrapper = launcher({"--stdout", c.fault});
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.outputs, normal.outputs);
+}
+
+const BrokenStdout brokenStdoutCases[] = {
+    {"ParticipantClosed", "closed", fault::participantSession},
+    {"ParticipantFull", "full", fault::participantSession},
+    {"CronistaClosed", "closed", fault::cronistaSession},
+    {"CronistaFull", "full", fault::cronistaSession},
+};
+
+INSTANTIATE_TEST_SUITE_P(LongSessions, BrokenStdoutTest, ::testing::ValuesIn(brokenStdoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

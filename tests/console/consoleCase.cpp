@@ -81,6 +81,7 @@ void expectCase(const Case& c) {
     setup.data = leagueWith(c);
     setup.hasData = c.hasData;
     setup.outputfiles = c.outputfiles;
+    setup.outputs = c.outputsBefore;
     setup.outputsFileText = "not a folder\n";
     setup.input = c.input;
     harness::Result result = harness::run(setup);

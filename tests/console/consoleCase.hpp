@@ -119,6 +119,8 @@ struct Case {
     int status = 0;
     harness::Folder outputfiles = harness::Folder::directory;
     bool hasData = true;
+    // Files standing in outputfiles/ before the run.
+    harness::Files outputsBefore = {};
 };
 
 // Runs the case and checks every part of the result against it.

@@ -205,8 +205,10 @@ bool writeLeague(const std::string& directory, long long footballers) {
         return false;
     }
     // One stream per table, so that a table's contents do not depend on the sizes of the others.
-    Random teams(0x7465616d73ULL), footballersRandom(0x706c6179ULL), rosters(0x726f73ULL),
-        links(0x6c696e6bULL);
+    Random teams(0x7465616d73ULL);
+    Random footballersRandom(0x706c6179ULL);
+    Random rosters(0x726f73ULL);
+    Random links(0x6c696e6bULL);
     return writeUsers(data + "Usuarios.txt", size) && writeConfigs(data + "Configuracion.txt") &&
            writeTeams(data + "Equipos.txt", size, teams) &&
            writeFootballers(data + "Futbolistas.txt", size, footballersRandom) &&

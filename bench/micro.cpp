@@ -70,7 +70,7 @@ void release(Config* configs, int entries) {
 }
 
 template <class Record>
-void release(Record* records, int) {
+void release(Record* records, int /*entries*/) {
     std::free(records);
 }
 
@@ -107,7 +107,7 @@ using Teams = Table<Equipo, loadEquipos, writeEquipos, equipocount>;
 template <class T>
 void loadTable(benchmark::State& state, const char* file) {
     std::string path = dataPath(state, file);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         typename T::Record* records = nullptr;
         T::load(path.c_str(), &records);
         benchmark::DoNotOptimize(records);
@@ -124,7 +124,7 @@ void writeTable(benchmark::State& state, const char* file) {
     typename T::Record* master = nullptr;
     T::load(dataPath(state, file).c_str(), &master);
     std::string path = outputPath(state, file);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         state.PauseTiming();
         typename T::Record* copy = T::writerReleases ? copyOf(master, T::count()) : master;
         state.ResumeTiming();
@@ -172,7 +172,7 @@ User participant() {
 
 void listAvailable(benchmark::State& state) {
     ListingTables tables(state);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         listAvailablePlayers(1, tables.links, tables.futbolistas);
     }
     state.SetItemsProcessed(state.iterations() * (futbolistacount + jugadoresPlantillacount));
@@ -180,7 +180,7 @@ void listAvailable(benchmark::State& state) {
 
 void listOnRoster(benchmark::State& state) {
     ListingTables tables(state);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         listPlayersOnRoster(1, tables.links, tables.futbolistas);
     }
     state.SetItemsProcessed(state.iterations() * (futbolistacount + jugadoresPlantillacount));
@@ -190,7 +190,7 @@ void isInRoster(benchmark::State& state) {
     ListingTables tables(state);
     Futbolista absent{};
     absent.id = -1;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(playerIsInRoster(1, tables.links, absent));
     }
     state.SetItemsProcessed(state.iterations() * jugadoresPlantillacount);
@@ -198,7 +198,7 @@ void isInRoster(benchmark::State& state) {
 
 void listAllTeams(benchmark::State& state) {
     ListingTables tables(state);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         listTeams(tables.equipos, tables.futbolistas);
     }
     state.SetItemsProcessed(state.iterations() * (futbolistacount + equipocount));
@@ -206,7 +206,7 @@ void listAllTeams(benchmark::State& state) {
 
 void listOwnRosters(benchmark::State& state) {
     ListingTables tables(state);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         listRosters(tables.plantillas, participant());
     }
     state.SetItemsProcessed(state.iterations() * plantillacount);
@@ -214,7 +214,7 @@ void listOwnRosters(benchmark::State& state) {
 
 void rankRosters(benchmark::State& state) {
     ListingTables tables(state);
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         printRanking(tables.plantillas);
     }
     state.SetItemsProcessed(state.iterations() * plantillacount);

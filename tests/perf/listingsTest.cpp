@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,17 +16,7 @@
 
 namespace {
 
-// The plain algorithms, each loop exactly as the rule reads.
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...) {
-    char line[128];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    out.append(line, static_cast<std::size_t>(n));
-}
-
+// The plain algorithms, each loop exactly as the rule reads, formatting on their own.
 int plainIsInRoster(int rosterId, const std::vector<JugadoresPlantilla>& links, int playerId) {
     for (const JugadoresPlantilla& link : links) {
         if (link.playerId == playerId && link.plantillaId == rosterId) {
@@ -42,7 +31,8 @@ std::string plainAvailable(int rosterId, const std::vector<JugadoresPlantilla>& 
     std::string out = "Available players:";
     for (const Futbolista& f : futbolistas) {
         if (plainIsInRoster(rosterId, links, f.id) == 0) {
-            appendf(out, "Player ID:%d\nName:%s\nPrice:%d\n\n", f.id, f.name, f.price);
+            out += "Player ID:" + std::to_string(f.id) + "\nName:" + f.name +
+                   "\nPrice:" + std::to_string(f.price) + "\n\n";
         }
     }
     return out;
@@ -57,7 +47,7 @@ std::string plainOnRoster(int rosterId, const std::vector<JugadoresPlantilla>& l
         }
         for (const Futbolista& f : futbolistas) {
             if (f.id == link.playerId) {
-                appendf(out, "Player ID:%d Name:%s\n", f.id, f.name);
+                out += "Player ID:" + std::to_string(f.id) + " Name:" + f.name + "\n";
             }
         }
     }
@@ -68,11 +58,10 @@ std::string plainTeams(const std::vector<Equipo>& equipos,
                        const std::vector<Futbolista>& futbolistas) {
     std::string out = "TEAMS:\n";
     for (const Equipo& team : equipos) {
-        appendf(out, "ID:%d Team name:%s\n", team.id, team.name);
-        out += "\tPlayers:\n";
+        out += "ID:" + std::to_string(team.id) + " Team name:" + team.name + "\n\tPlayers:\n";
         for (const Futbolista& f : futbolistas) {
             if (f.teamId == team.id) {
-                appendf(out, "\tName:%s Value:%d\n", f.name, f.value);
+                out += "\tName:" + std::string(f.name) + " Value:" + std::to_string(f.value) + "\n";
             }
         }
     }

@@ -269,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(EachConsole, NoOutputFolderTest, ::testing::ValuesIn(no
                          [](const auto& info) { return std::string(info.param.name); });
 
 // SIGKILL at random moments of the cronista's write of a large footballers table: the output
-// file is always the old one or the whole new one. A kill leaves its temporary file behind,
-// which nothing can prevent; the next successful write does not depend on it.
+// file is always the old one or the whole new one. A kill inside the write leaves its temporary
+// file behind, which nothing can prevent; the next write is not hindered by it.
 TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
-    const int runs = sanitized ? 12 : 36;
-    const std::string table = fault::manyFootballers(sanitized ? 100000 : 300000);
+    const int runs = 36;
+    const std::string table = fault::manyFootballers(300000);
     auto setupWith = [&](long window, int seed) {
         harness::Setup setup = visit(fault::cronistaLeaves());
         setup.data["Futbolistas.txt"] = table;
@@ -308,6 +308,14 @@ TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
     std::printf("%d kills, write %ld us: %d inside the write, %d kept the old file, %d new\n", runs,
                 writeMicros, landedInside, keptOld, wroteNew);
     EXPECT_GT(landedInside, 0) << "no kill landed inside the write, so nothing was shown";
+
+    // A temporary file left by a kill is in nobody's way.
+    harness::Setup after = visit(fault::cronistaLeaves());
+    after.outputs["newFutbolistas.txt"] = oldOutput;
+    after.outputs[".newFutbolistas.txt.Xk9Lq2"] = table.substr(0, table.size() / 3);
+    harness::Result r = harness::run(after);
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.output("newFutbolistas.txt"), cases::footballers);
 }
 
 // A damaged data file: the good records around the damage load as usual, nothing crashes and
@@ -544,8 +552,6 @@ struct CutInput {
 };
 
 constexpr int cutParts = 8;
-// Under the sanitizers each run is slower; every third cut is kept there.
-constexpr std::size_t cutStride = sanitized ? 3 : 1;
 
 std::vector<CutInput> cutInputCases() {
     std::vector<CutInput> all;
@@ -567,8 +573,8 @@ class CutInputTest : public ::testing::TestWithParam<CutInput> {};
 TEST_P(CutInputTest, EveryRunEndsAndWritesTablesThatReadBack) {
     const std::string& session = GetParam().session();
     int runs = 0;
-    for (std::size_t k = static_cast<std::size_t>(GetParam().part) * cutStride; k <= session.size();
-         k += cutParts * cutStride) {
+    for (std::size_t k = static_cast<std::size_t>(GetParam().part); k <= session.size();
+         k += cutParts) {
         harness::Setup setup = visit(session.substr(0, k));
         setup.timeoutSeconds = 2;
         harness::Result r = harness::run(setup);

@@ -23,14 +23,12 @@ configure() {
 
 # A source that no target compiles would go unlinted without a word.
 check_database() {
-    missing=0
     for source in $(git ls-files '*.cpp'); do
         if ! grep -qF "\"file\": \"$root/$source\"" "$build/compile_commands.json"; then
-            echo "lint: $source is not in $build/compile_commands.json" >&2
-            missing=1
+            echo "lint: $source is compiled by no target, so its flags are guessed" >&2
+            failed=1
         fi
     done
-    [ "$missing" -eq 0 ] || fail "sources above are compiled by no target"
 }
 
 # One log per source, so that parallel runs do not mix their reports.
@@ -44,17 +42,27 @@ run_tidy() {
         '"$1" -p "$2" --quiet "$4" >"$3/$(printf %s "$4" | tr / _).log" 2>&1' \
         tidy "$tidy" "$build" "$logs" || status=$?
     cat "$logs"/*.log | grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' || true
-    [ "$status" -eq 0 ] || fail "clang-tidy found the problems above"
-    echo "lint: clang-tidy clean"
+    if [ "$status" -eq 0 ]; then
+        echo "lint: clang-tidy clean"
+    else
+        echo "lint: clang-tidy found the problems above" >&2
+        failed=1
+    fi
 }
 
 run_format() {
-    git ls-files -z '*.cpp' '*.hpp' '*.h' '*.cc' |
-        xargs -0 "$format" --dry-run -Werror || fail "clang-format would change the files above"
-    echo "lint: clang-format clean"
+    if git ls-files -z '*.cpp' '*.hpp' '*.h' '*.cc' | xargs -0 "$format" --dry-run -Werror; then
+        echo "lint: clang-format clean"
+    else
+        echo "lint: clang-format would change the files above" >&2
+        failed=1
+    fi
 }
 
+failed=0
 configure
 check_database
 run_tidy
 run_format
+[ "$failed" -eq 0 ] || fail "not clean"
+echo "lint: clean"

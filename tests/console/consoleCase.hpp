@@ -111,11 +111,11 @@ struct Case {
     const char* name;
     // Data files replacing the league's; a file set to nullopt is left out.
     std::map<std::string, std::optional<std::string>> data = {};
-    std::string input = "";
-    std::string out = "";
+    std::string input{};
+    std::string out{};
     // Files expected in outputfiles/ afterwards, all of them.
     harness::Files outputs = {};
-    std::string err = "";
+    std::string err{};
     int status = 0;
     harness::Folder outputfiles = harness::Folder::directory;
     bool hasData = true;

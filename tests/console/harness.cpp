@@ -18,8 +18,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace harness {
 namespace {
 
@@ -128,7 +126,8 @@ void writeWorkDir(const Scratch& scratch, const Setup& setup) {
 std::vector<std::string> environmentFor(const Scratch& scratch, const Setup& setup) {
     const char* path = std::getenv("PATH");
     std::vector<std::string> entries;
-    entries.push_back("PATH=" + scratch.bin().string() + ":" + (path ? path : "/usr/bin:/bin"));
+    entries.push_back("PATH=" + scratch.bin().string() + ":" +
+                      (path != nullptr ? path : "/usr/bin:/bin"));
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "PATH=", 5) != 0) {
             entries.emplace_back(*entry);
@@ -144,6 +143,7 @@ std::vector<std::string> environmentFor(const Scratch& scratch, const Setup& set
 
 std::vector<char*> pointersTo(std::vector<std::string>& words) {
     std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
     for (auto& word : words) {
         pointers.push_back(word.data());
     }

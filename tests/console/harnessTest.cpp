@@ -90,8 +90,8 @@ TEST(HarnessTest, ReportsTheEndingSignal) {
 TEST(HarnessTest, DrainsLargeOutputOnBothStreams) {
     harness::Result result =
         harness::run(shell("head -c 300000 /dev/zero >&2; head -c 300000 /dev/zero"));
-    EXPECT_EQ(result.err.size(), 300000u);
-    EXPECT_EQ(result.out.size(), 300000u);
+    EXPECT_EQ(result.err.size(), 300000U);
+    EXPECT_EQ(result.out.size(), 300000U);
     EXPECT_EQ(result.exitStatus, 0);
 }
 

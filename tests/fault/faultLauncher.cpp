@@ -1,7 +1,7 @@
 // Runs a program under one injected fault: a file size limit with SIGXFSZ ignored (a full disk),
-// an address space limit, standard output closed or on /dev/full, or SIGKILL at a random moment
-// of a file write. Used as the harness's wrapper prefix; reports the child's peak memory and how
-// long its write ran.
+// an address space limit, standard output closed or on /dev/full, standard input closed, or SIGKILL
+// at a random moment of a file write. Used as the harness's wrapper prefix; reports the child's
+// peak memory and how long its write ran.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -26,6 +26,7 @@ struct Options {
     long long addressSpace = -1;
     const char* reportFile = nullptr;
     std::string_view stdoutFault;
+    bool closeStdin = false;
     const char* killDir = nullptr;
     std::string_view killPrefix;
     long killWithinMicros = 0;
@@ -36,7 +37,8 @@ struct Options {
 [[noreturn]] void usage() {
     std::fputs(
         "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--report FILE] [--stdout closed|full]\n"
-        "                     [--kill-in DIR PREFIX MICROS SEED] -- PROGRAM [ARGS...]\n",
+        "                     [--stdin-closed] [--kill-in DIR PREFIX MICROS SEED]\n"
+        "                     -- PROGRAM [ARGS...]\n",
         stderr);
     std::exit(125);
 }
@@ -64,6 +66,8 @@ Options parseOptions(int argc, char** argv) {
             options.reportFile = value();
         } else if (arg == "--stdout") {
             options.stdoutFault = value();
+        } else if (arg == "--stdin-closed") {
+            options.closeStdin = true;
         } else if (arg == "--kill-in") {
             options.killDir = value();
             options.killPrefix = value();
@@ -109,6 +113,9 @@ void breakStdout(std::string_view fault) {
         limit(RLIMIT_AS, options.addressSpace);
     }
     breakStdout(options.stdoutFault);
+    if (options.closeStdin) {
+        close(STDIN_FILENO);
+    }
     execvp(options.program[0], options.program);
     std::perror("faultLauncher: exec");
     _exit(127);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -202,7 +203,8 @@ std::string diskFullName(const ::testing::TestParamInfo<DiskFull>& info) {
 INSTANTIATE_TEST_SUITE_P(EachOutputFile, DiskFullTest, ::testing::ValuesIn(diskFullCases()),
                          diskFullName);
 
-// outputfiles/ missing, or a regular file in its place.
+// outputfiles/ missing, a regular file in its place, or a directory standing where each output
+// file should go.
 struct NoFolder {
     const char* name;
     harness::Folder folder;
@@ -219,6 +221,13 @@ TEST_P(NoOutputFolderTest, ReportsEachFileAndFailsTheExitStatus) {
     harness::Setup setup = visit(c.keys());
     setup.outputfiles = c.folder;
     setup.outputsFileText = "not a folder\n";
+    if (c.folder == harness::Folder::directory) {
+        setup.prepare = [&c](const std::string& work) {
+            for (const std::string& file : c.written) {
+                std::filesystem::create_directory(work + "/outputfiles/" + file);
+            }
+        };
+    }
     harness::Result r = harness::run(setup);
 
     expectEndedOnItsOwn(r);
@@ -230,6 +239,7 @@ TEST_P(NoOutputFolderTest, ReportsEachFileAndFailsTheExitStatus) {
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.outputfiles, c.folder);
+    EXPECT_EQ(leftovers(r), std::vector<std::string>{});
 }
 
 const NoFolder noFolderCases[] = {
@@ -261,6 +271,21 @@ const NoFolder noFolderCases[] = {
     {"CronistaRegularFile",
      harness::Folder::regularFile,
      "Not a directory",
+     fault::cronistaLeaves,
+     {"newFutbolistas.txt"}},
+    {"ParticipantFileIsADirectory",
+     harness::Folder::directory,
+     "Is a directory",
+     fault::participantLeaves,
+     {"newPlantillas.txt"}},
+    {"RosterBackFileIsADirectory",
+     harness::Folder::directory,
+     "Is a directory",
+     fault::participantBack,
+     {"Jugadores_Plantillas.txt", "newPlantillas.txt"}},
+    {"CronistaFileIsADirectory",
+     harness::Folder::directory,
+     "Is a directory",
      fault::cronistaLeaves,
      {"newFutbolistas.txt"}},
 };
@@ -320,7 +345,7 @@ TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
 
 // A damaged data file: the good records around the damage load as usual, nothing crashes and
 // memory stays bounded.
-enum class Damage { missing, empty, crlf, binary, longLine, bigNumbers, fewFields };
+enum class Damage { missing, directory, empty, crlf, binary, longLine, bigNumbers, fewFields };
 
 struct DamageKind {
     const char* name;
@@ -329,6 +354,7 @@ struct DamageKind {
 
 const DamageKind damages[] = {
     {"Missing", Damage::missing},
+    {"Directory", Damage::directory},
     {"Empty", Damage::empty},
     {"CrLf", Damage::crlf},
     {"NulAndBinary", Damage::binary},
@@ -372,6 +398,7 @@ std::optional<std::string> damaged(const std::string& good, std::size_t after, D
     std::vector<std::string> lines = linesOf(good);
     switch (damage) {
         case Damage::missing:
+        case Damage::directory:
             return std::nullopt;
         case Damage::empty:
             return "";
@@ -496,6 +523,12 @@ TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
     } else {
         setup.data.erase(p.file);
     }
+    if (damage == Damage::directory) {
+        std::string file = p.file;
+        setup.prepare = [file](const std::string& work) {
+            std::filesystem::create_directory(work + "/data/" + file);
+        };
+    }
     std::vector<std::string> options = {"--report", reportPath};
     if (!sanitized) {
         // AddressSanitizer reserves terabytes of address space; its own limits stand there.
@@ -506,13 +539,22 @@ TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
 
     expectEndedOnItsOwn(r);
     EXPECT_EQ(r.exitStatus, 0) << describe(r);
-    std::string expectedErr = damage == Damage::missing ? cases::cannotRead(p.file) : std::string();
-    EXPECT_EQ(r.err, expectedErr);
+    if (damage == Damage::directory) {
+        // A directory opens for reading and then reads as nothing; saying so is as good.
+        EXPECT_TRUE(r.err.empty() || r.err == "league: cannot read data/" + std::string(p.file) +
+                                                  ": Is a directory\n")
+            << r.err;
+    } else {
+        std::string expectedErr =
+            damage == Damage::missing ? cases::cannotRead(p.file) : std::string();
+        EXPECT_EQ(r.err, expectedErr);
+    }
     long peak = reported(r, "peakKiB");
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, sanitized ? 512L * 1024 : 96L * 1024) << "peak memory in KiB";
 
-    bool emptyTable = damage == Damage::missing || damage == Damage::empty;
+    bool emptyTable =
+        damage == Damage::missing || damage == Damage::directory || damage == Damage::empty;
     const std::vector<std::string>& shown = emptyTable ? p.shownWhenEmpty
                                             : damage == Damage::crlf && !p.shownWithCrLf.empty()
                                                 ? p.shownWithCrLf
@@ -598,6 +640,78 @@ INSTANTIATE_TEST_SUITE_P(LongSessions, CutInputTest, ::testing::ValuesIn(cutInpu
                              return std::string(info.param.name) + std::to_string(info.param.part);
                          });
 
+// Hostile keystrokes: lines of ten megabytes at each kind of prompt, NUL bytes and binary junk,
+// an input that ends inside a huge line. The program ends on its own, memory stays bounded, and
+// what it wrote reads back.
+struct HostileInput {
+    const char* name;
+    std::string (*input)();
+    std::string shown;
+};
+
+const std::string tenMegabytes(10 * 1024 * 1024, 'n');
+
+std::string binaryJunk() {
+    std::string junk;
+    for (int c = 0; c < 256; ++c) {
+        junk += c == '\n' ? '\0' : static_cast<char>(c);
+    }
+    return junk + "\n";
+}
+
+const HostileInput hostileInputs[] = {
+    {"HugeUsername", [] { return tenMegabytes + "\npw1\n6\n"; }, cases::refused},
+    {"HugePassword", [] { return "alba\n" + tenMegabytes + "\n6\n"; }, cases::refused},
+    {"NulBytesAtSignIn", [] { return std::string("al\0ba\npw1\0\n", 11); }, cases::refused},
+    {"HugeRosterName", [] { return cases::alba("1\n" + tenMegabytes + "\n3\n6\n"); },
+     "Roster name:" + tenMegabytes.substr(0, 29) + "\n"},
+    {"HugeMenuNumber", [] { return cases::alba(std::string(10 * 1024 * 1024, '7') + "\n3\n6\n"); },
+     cases::albaList},
+    {"MegabytesOfBlankLines",
+     [] {
+         return cases::alba(std::string(5 * 1024 * 1024, ' ') + std::string(5 << 20, '\n') +
+                            "3\n6\n");
+     },
+     cases::albaList},
+    {"BinaryJunkAtEveryPrompt",
+     [] {
+         std::string junk = binaryJunk();
+         return cases::alba(junk + "2\n" + junk + "2\n0\n" + junk + "3\n" + junk + "4\n" + junk +
+                            "5\n1\n" + junk + "4\n" + junk + "3\n6\n");
+     },
+     cases::albaList},
+    {"EndsInsideAHugeLine", [] { return cases::alba("1\n" + tenMegabytes); }, cases::nameAsked},
+};
+
+class HostileInputTest : public ::testing::TestWithParam<HostileInput> {};
+
+TEST_P(HostileInputTest, EndsWithBoundedMemoryAndTablesThatReadBack) {
+    harness::Setup setup = visit(GetParam().input());
+    std::vector<std::string> options = {"--report", reportPath};
+    if (!sanitized) {
+        options.insert(options.end(), {"--as", std::to_string(512LL << 20)});
+    }
+    setup.wrapper = launcher(options);
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.err, "");
+    long peak = reported(r, "peakKiB");
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, sanitized ? 512L * 1024 : 96L * 1024) << "peak memory in KiB";
+    EXPECT_NE(r.out.find(GetParam().shown), std::string::npos)
+        << "not shown: " << GetParam().shown.substr(0, 200);
+    for (const auto& [name, text] : r.outputs) {
+        auto table = readBack.find(name);
+        ASSERT_NE(table, readBack.end()) << "unexpected file " << name;
+        EXPECT_EQ(fault::rewriteDifference(table->second, text), "") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keystrokes, HostileInputTest, ::testing::ValuesIn(hostileInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Standard output closed, or on a full device: the program still ends on its own and still
 // saves what the visit changed.
 struct BrokenStdout {
@@ -631,5 +745,20 @@ const BrokenStdout brokenStdoutCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(LongSessions, BrokenStdoutTest, ::testing::ValuesIn(brokenStdoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Standard input closed: the same as an empty one, a refused sign-in.
+TEST(ClosedStdinTest, ActsAsAnEmptyInput) {
+    harness::Result empty = harness::run(visit(""));
+    harness::Setup setup = visit("");
+    setup.timeoutSeconds = 5;
+    setup.wrapper = launcher({"--stdin-closed"});
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, empty.out);
+    EXPECT_NE(r.out.find(cases::refused), std::string::npos) << r.out;
+}
 
 }  // namespace

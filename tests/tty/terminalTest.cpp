@@ -262,4 +262,17 @@ TEST_F(TerminalTest, CtrlCAtThePasswordPromptRestoresEcho) {
     EXPECT_TRUE(Pane::echoes(pane_->modes())) << pane_->modes();
 }
 
+TEST_F(TerminalTest, EndOfInputAtThePasswordPromptRefusesAndRestoresEcho) {
+    ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+    pane_->type("alba");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();
+    pane_->press("C-d");
+    ASSERT_TRUE(pane_->waitForText("speed ")) << pane_->screen();
+    std::string screen = pane_->screen();
+    EXPECT_NE(screen.find(cases::refused + "[exit 0]"), std::string::npos) << screen;
+    EXPECT_TRUE(Pane::echoes(screen.substr(screen.find("[exit ")))) << screen;
+}
+
 }  // namespace

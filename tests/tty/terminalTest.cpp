@@ -166,9 +166,9 @@ class TerminalTest : public ::testing::Test {
             std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
         }
         pane_ = std::make_unique<Pane>(dir_);
-        // The shell survives Ctrl-C (a trap, not an ignored signal, so league gets the default)
-        // and shows, after league, its exit status and the terminal's modes.
-        std::string command = "sh -c 'trap : INT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
+        // The shell survives Ctrl-C and Ctrl-\\ (a trap, not an ignored signal, so league still
+        // gets them) and shows, after league, its exit status and the terminal's modes.
+        std::string command = "sh -c 'trap : INT QUIT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
                               "\"; echo \"[exit $?]\"; stty -a; exec sleep 600'";
         std::string why = pane_->start(dir_, command);
         if (!why.empty()) {
@@ -247,20 +247,35 @@ TEST_F(TerminalTest, CronistaVisitHidesThePasswordAndEchoesTheMenus) {
     EXPECT_EQ(fileText(dir_ / "outputfiles/newFutbolistas.txt"), cases::footballers);
 }
 
-TEST_F(TerminalTest, CtrlCAtThePasswordPromptRestoresEcho) {
+// A key that ends the program by a signal at the password prompt: echo is back afterwards.
+struct SignalKey {
+    const char* name;
+    const char* key;
+};
+
+class SignalAtPasswordTest : public TerminalTest,
+                             public ::testing::WithParamInterface<SignalKey> {};
+
+TEST_P(SignalAtPasswordTest, RestoresEcho) {
     ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
     pane_->type("alba");
     pane_->press("Enter");
     ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
     ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();
-    pane_->press("C-c");
+    pane_->press(GetParam().key);
     ASSERT_TRUE(pane_->waitForText("[exit ")) << pane_->screen();
     ASSERT_TRUE(pane_->waitForText("speed ")) << pane_->screen();
     std::string screen = pane_->screen();
     std::string modes = screen.substr(screen.find("[exit "));
-    EXPECT_TRUE(Pane::echoes(modes)) << "echo is still off after Ctrl-C:\n" << screen;
+    EXPECT_TRUE(Pane::echoes(modes)) << "echo is still off after " << GetParam().name << ":\n"
+                                     << screen;
     EXPECT_TRUE(Pane::echoes(pane_->modes())) << pane_->modes();
 }
+
+const SignalKey signalKeys[] = {{"CtrlC", "C-c"}, {"CtrlBackslash", "C-\\"}};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignalAtPasswordTest, ::testing::ValuesIn(signalKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalTest, EndOfInputAtThePasswordPromptRefusesAndRestoresEcho) {
     ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();

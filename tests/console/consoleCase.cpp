@@ -26,6 +26,9 @@ std::string signIn(const std::string& username, const std::string& password) {
 std::string alba(const std::string& keys) {
     return signIn("alba", "pw1") + keys;
 }
+std::string bram(const std::string& keys) {
+    return signIn("bram", "pw2") + keys;
+}
 std::string nell(const std::string& keys) {
     return signIn("nell", "pw5") + keys;
 }
@@ -43,7 +46,7 @@ std::string albaInRoster(const std::string& afterMenu) {
     return participantVisit("Alba Quill", albaIndexes + enterRosterMenu + afterMenu);
 }
 std::string cronistaVisit(const std::string& afterMenu) {
-    return signInPrompts + "[clear]\n" + welcome("Cass Fenn") + cronistaMenu + afterMenu;
+    return signInPrompts + harness::clearMarker + welcome("Cass Fenn") + cronistaMenu + afterMenu;
 }
 
 namespace {

@@ -35,7 +35,8 @@ inline const std::string footballers =
 inline const std::string teams = "01-Lakeside\n02-Ironvale\n";
 
 // The screens.
-inline const std::string signInPrompts = "[clear]\nUsername:\n\nPassword:";
+inline const std::string signInPrompts =
+    std::string(harness::clearMarker) + "Username:\n\nPassword:";
 inline const std::string participantMenu =
     "*****Participant Menu*****\n"
     "Select an option\n"
@@ -65,7 +66,8 @@ inline const std::string albaIndexes =
     "Index:2\tRoster name:Owls\n"
     "Input roster index\n";
 // From a roster index accepted to the roster configuration menu shown.
-inline const std::string enterRosterMenu = "Going to cofig menu\n[clear]\n" + rosterMenu;
+inline const std::string enterRosterMenu =
+    "Going to cofig menu\n" + std::string(harness::clearMarker) + rosterMenu;
 inline const std::string albaList =
     "Roster ID:001\nRoster name:Comets\nRemaining funds:300\nRating:10\n\n"
     "Roster ID:003\nRoster name:Owls\nRemaining funds:100\nRating:5\n\n"
@@ -93,8 +95,9 @@ std::string cannotWrite(const std::string& table);  // outputfiles/<table>, No s
 
 // Standard input that signs in with a username and a password.
 std::string signIn(const std::string& username, const std::string& password);
-// Alba, Nell or Cass signed in, then `keys`.
+// Alba, Bram, Nell or Cass signed in, then `keys`.
 std::string alba(const std::string& keys);
+std::string bram(const std::string& keys);
 std::string nell(const std::string& keys);
 std::string cass(const std::string& keys);
 // Alba configures the roster at `index`, then types `keys` in its menu.

@@ -59,7 +59,7 @@ const Case missingDataCases[] = {
     {.name = "CronistaWithoutTeams",
      .data = {{"Equipos.txt", missing}},
      .input = cass("1\n6\n"),
-     .out = cronistaVisit("TEAMS:\n" + std::string(cronistaMenu)),
+     .out = cronistaVisit("TEAMS:\n" + cronistaMenu),
      .outputs = {{"newFutbolistas.txt", footballers}},
      .err = cannotRead("Equipos.txt")},
     {.name = "CronistaWithoutFootballersWritesAnEmptyFile",
@@ -67,7 +67,7 @@ const Case missingDataCases[] = {
      .input = cass("1\n6\n"),
      .out = cronistaVisit("TEAMS:\nID:1 Team name:Lakeside\n\tPlayers:\n"
                           "ID:2 Team name:Ironvale\n\tPlayers:\n" +
-                          std::string(cronistaMenu)),
+                          cronistaMenu),
      .outputs = {{"newFutbolistas.txt", ""}},
      .err = cannotRead("Futbolistas.txt")},
     {.name = "CronistaWithoutRosters",
@@ -106,7 +106,7 @@ const Case unwritableCases[] = {
      .out = cronistaVisit("TEAMS:\nID:1 Team name:Lakeside\n\tPlayers:\n\tName:Ada Stone Value:70\n"
                           "\tName:Ben Hale Value:85\nID:2 Team name:Ironvale\n\tPlayers:\n"
                           "\tName:Cal Ruiz Value:60\n\tName:Dev Moss Value:40\n" +
-                          std::string(cronistaMenu)),
+                          cronistaMenu),
      .err = cannotWrite("newFutbolistas.txt"),
      .status = 1,
      .outputfiles = harness::Folder::missing},

@@ -8,10 +8,6 @@ namespace {
 
 using namespace cases;
 
-std::string bram(const std::string& keys) {
-    return signIn("bram", "pw2") + keys;
-}
-
 const std::string menu = participantMenu;
 const std::string twentyNine = "Twentynine Characters Exactly";
 
@@ -26,8 +22,8 @@ const Case menuCases[] = {
                "01-007-Dream--5-0\n01-008-Low-500--3\n"}},
      .input = alba("6\n"),
      .out = participantVisit("Alba Quill", ""),
-     .outputs = rostersOut(std::string(rosters) +
-                           "123-045-Dream-500-10\n01-007-Dream-5-0\n01-008-Low-500--3\n")},
+     .outputs =
+         rostersOut(rosters + "123-045-Dream-500-10\n01-007-Dream-5-0\n01-008-Low-500--3\n")},
     {.name = "IgnoredChoicesShowTheMenuAgain",
      .input = alba("0\n7\n-1\n99999999999\n6\n"),
      .out = participantVisit("Alba Quill", menu + menu + menu + menu),
@@ -79,11 +75,11 @@ const Case menuCases[] = {
                            "Roster ID:004\nRoster name:Quick\nRemaining funds:500\nRating:0\n\n"
                            "Total points of your teams:15\n" +
                            menu),
-     .outputs = rostersOut(std::string(rosters) + "01-004-Quick-500-0\n")},
+     .outputs = rostersOut(rosters + "01-004-Quick-500-0\n")},
     {.name = "CreateRosterNamedOnTheMenuLine",
      .input = alba("1 Quick\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:3\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "01-004-Quick-500-0\n")},
+     .outputs = rostersOut(rosters + "01-004-Quick-500-0\n")},
     // Only the one character after the choice is consumed; the second blank opens the name.
     {.name = "CreateRosterNameKeepsItsLeadingBlank",
      .input = alba("1  Quick\n6\n"),
@@ -93,12 +89,12 @@ const Case menuCases[] = {
      .input = alba("1\nQuick\n1\nSlow\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:3\n" + menu + nameAsked +
                                                "\nSlowMax teams:3\n" + tooMany + menu),
-     .outputs = rostersOut(std::string(rosters) + "01-004-Quick-500-0\n")},
+     .outputs = rostersOut(rosters + "01-004-Quick-500-0\n")},
     {.name = "OtherParticipantsRostersDoNotCount",
      .data = {{"Configuracion.txt", "maxRosters-1\nstartFunds-500\nsquadSize-11\n"}},
      .input = nell("1\nSolo\n6\n"),
      .out = participantVisit("Nell Voss", nameAsked + "\nSoloMax teams:1\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "05-004-Solo-500-0\n")},
+     .outputs = rostersOut(rosters + "05-004-Solo-500-0\n")},
     {.name = "LoadedRostersCountTowardsTheLimit",
      .data = {{"Configuracion.txt", "maxRosters-1\nstartFunds-500\nsquadSize-11\n"}},
      .input = bram("1\nMore\n6\n"),
@@ -113,7 +109,7 @@ const Case menuCases[] = {
      .data = {{"Configuracion.txt", "maxRosters-2\n"}},
      .input = nell("1\nSolo\n6\n"),
      .out = participantVisit("Nell Voss", nameAsked + "\nSoloMax teams:2\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "05-004-Solo-0-0\n")},
+     .outputs = rostersOut(rosters + "05-004-Solo-0-0\n")},
     {.name = "EmptyConfigurationRefusesEveryRoster",
      .data = {{"Configuracion.txt", ""}},
      .input = nell("1\nSolo\n6\n"),
@@ -123,7 +119,7 @@ const Case menuCases[] = {
      .data = {{"Configuracion.txt", "startFunds-1\nmaxRosters-70\nthird-11\nextra-9\nmore-8\n"}},
      .input = nell("1\nSolo\n6\n"),
      .out = participantVisit("Nell Voss", nameAsked + "\nSoloMax teams:1\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "05-004-Solo-70-0\n")},
+     .outputs = rostersOut(rosters + "05-004-Solo-70-0\n")},
     {.name = "NewIdIsOneMoreThanTheLargest",
      .data = {{"Plantillas.txt",
                "01-001-Comets-300-10\n02-009-Harbour-200-25\n01-003-Owls-100-5\n"}},
@@ -149,11 +145,11 @@ const Case menuCases[] = {
     {.name = "NameKeepsTwentyNineCharactersAndDropsTheRest",
      .input = alba("1\n" + twentyNine + "3\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + "\n" + twentyNine + "Max teams:3\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "01-004-" + twentyNine + "-500-0\n")},
+     .outputs = rostersOut(rosters + "01-004-" + twentyNine + "-500-0\n")},
     {.name = "DashBeyondTheTwentyNinthCharacterIsDropped",
      .input = alba("1\n" + twentyNine + "-x\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + "\n" + twentyNine + "Max teams:3\n" + menu),
-     .outputs = rostersOut(std::string(rosters) + "01-004-" + twentyNine + "-500-0\n")},
+     .outputs = rostersOut(rosters + "01-004-" + twentyNine + "-500-0\n")},
     {.name = "EmptyNameRefused",
      .input = alba("1\n\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + invalidName + menu),

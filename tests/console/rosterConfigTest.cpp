@@ -57,7 +57,7 @@ const Case configCases[] = {
      .outputs = unchanged},
     {.name = "ListPlayersFollowsTheLinksAndEveryIdMatch",
      .data = {{"Jugadores_Plantillas.txt", "04-001\n01-001\n04-001\n09-001\n02-003\n"},
-              {"Futbolistas.txt", std::string(footballers) + "04-002-Eve Twin-10-10\n"}},
+              {"Futbolistas.txt", footballers + "04-002-Eve Twin-10-10\n"}},
      .input = configure(0, "1\n5\n6\n"),
      .out = albaInRoster(
          "Player ID:4 Name:Dev Moss\nPlayer ID:4 Name:Eve Twin\nPlayer ID:1 Name:Ada Stone\n"
@@ -81,6 +81,7 @@ const Case configCases[] = {
      .input = configure(0, "3\n3\n5\n6\n"),
      .out = albaInRoster(addAsked + tooDear(300, 300) + conf + menu),
      .outputs = unchanged},
+    // Cal is held by Bram's roster as well.
     {.name = "BuyPricedOneBelowTheFundsLeavesOne",
      .data = {{"Plantillas.txt", cometsWithFunds(301)}},
      .input = configure(0, "3\n3\n5\n6\n"),
@@ -116,7 +117,7 @@ const Case configCases[] = {
      .out = albaInRoster(addAsked + notFound + conf + menu),
      .outputs = unchanged},
     {.name = "BuySharedFootballerIdChargesTheLast",
-     .data = {{"Futbolistas.txt", std::string(footballers) + "02-002-Ben Late-200-10\n"}},
+     .data = {{"Futbolistas.txt", footballers + "02-002-Ben Late-200-10\n"}},
      .input = configure(0, "3\n2\n5\n6\n"),
      .out = albaInRoster(addAsked + added + conf + menu),
      .outputs = written(cometsWithFunds(100), "01-001\n03-002\n02-001\n")},
@@ -125,8 +126,7 @@ const Case configCases[] = {
      .data = {{"Plantillas.txt", "01-001-Comets-100-10\n02-001-Shadow-300-0\n"}},
      .input = configure(0, "3\n2\n5\n6\n"),
      .out = participantVisit("Alba Quill", "Index:0\tRoster name:Comets\nInput roster index\n" +
-                                               std::string(enterRosterMenu) + addAsked + added +
-                                               conf + menu),
+                                               enterRosterMenu + addAsked + added + conf + menu),
      .outputs = written("01-001-Comets-100-10\n02-001-Shadow-180-0\n", "01-001\n03-002\n02-001\n")},
     {.name = "RemovePlayerKeepsTheFunds",
      .input = configure(0, "4\n1\n1\n5\n6\n"),
@@ -165,7 +165,7 @@ const Case configCases[] = {
             notYours + menu,
      .outputs = {{"newPlantillas.txt", rosters}}},
     {.name = "IndexesAreTablePositions",
-     .input = signIn("bram", "pw2") + "2\n1\n5\n6\n",
+     .input = bram("2\n1\n5\n6\n"),
      .out = signInPrompts + welcome("Bram Okoro") + participantMenu +
             "Index:1\tRoster name:Harbour\nInput roster index\n" + enterRosterMenu + menu,
      .outputs = unchanged},

@@ -61,7 +61,7 @@ const Case signInCases[] = {
      .data = {{"Usuarios.txt",
                "07-Red Kite-participante-kite-one\n08-Blue Kite-cronista-kite-two\n"}},
      .input = signIn("kite", "two") + "6\n",
-     .out = signInPrompts + std::string("[clear]\n") + welcome("Blue Kite") + cronistaMenu,
+     .out = signInPrompts + harness::clearMarker + welcome("Blue Kite") + cronistaMenu,
      .outputs = {{"newFutbolistas.txt", footballers}}},
     {.name = "PasswordHoldingDashes",
      .data = {{"Usuarios.txt", "09-Pia Marsh-participante-pia-a-b--c\n"}},

@@ -166,7 +166,7 @@ class TerminalTest : public ::testing::Test {
             std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
         }
         pane_ = std::make_unique<Pane>(dir_);
-        // The shell survives Ctrl-C and Ctrl-\\ (a trap, not an ignored signal, so league still
+        // The shell survives Ctrl-C and Ctrl-\ (a trap, not an ignored signal, so league still
         // gets them) and shows, after league, its exit status and the terminal's modes.
         std::string command = "sh -c 'trap : INT QUIT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
                               "\"; echo \"[exit $?]\"; stty -a; exec sleep 600'";

@@ -39,10 +39,10 @@ storeVisit=$build/bench/storeVisit
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/league-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# The screen is cleared through the shell's `clear`; a silent stand-in keeps the terminal out.
+# The screen is cleared through the shell's `clear`; a silent stand-in, a small program as
+# `clear` is, keeps the terminal out.
 mkdir "$work/bin"
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/clear"
-chmod +x "$work/bin/clear"
+ln -s "$(type -P true)" "$work/bin/clear"
 export PATH="$work/bin:$PATH"
 
 # shellcheck disable=SC2016 # an awk program, for awk to expand

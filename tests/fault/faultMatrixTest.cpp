@@ -298,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(EachConsole, NoOutputFolderTest, ::testing::ValuesIn(no
 // file behind, which nothing can prevent; the next write is not hindered by it.
 TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
     const int runs = 36;
-    const std::string table = fault::manyFootballers(300000);
+    // Half the table under the sanitizers keeps the runs as many and the test as quick.
+    const std::string table = fault::manyFootballers(sanitized ? 150000 : 300000);
     auto setupWith = [&](long window, int seed) {
         harness::Setup setup = visit(fault::cronistaLeaves());
         setup.data["Futbolistas.txt"] = table;

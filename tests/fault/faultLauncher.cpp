@@ -43,6 +43,16 @@ struct Options {
     std::exit(125);
 }
 
+long long number(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0) {
+        usage();
+    }
+    return value;
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     int i = 1;
@@ -59,9 +69,9 @@ Options parseOptions(int argc, char** argv) {
             break;
         }
         if (arg == "--fsize") {
-            options.fileSize = std::atoll(value());
+            options.fileSize = number(value());
         } else if (arg == "--as") {
-            options.addressSpace = std::atoll(value());
+            options.addressSpace = number(value());
         } else if (arg == "--report") {
             options.reportFile = value();
         } else if (arg == "--stdout") {
@@ -71,8 +81,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--kill-in") {
             options.killDir = value();
             options.killPrefix = value();
-            options.killWithinMicros = std::atol(value());
-            options.killSeed = static_cast<unsigned>(std::atol(value()));
+            options.killWithinMicros = static_cast<long>(number(value()));
+            options.killSeed = static_cast<unsigned>(number(value()));
         } else {
             usage();
         }

@@ -224,7 +224,8 @@ TEST_P(NoOutputFolderTest, ReportsEachFileAndFailsTheExitStatus) {
     if (c.folder == harness::Folder::directory) {
         setup.prepare = [&c](const std::string& work) {
             for (const std::string& file : c.written) {
-                std::filesystem::create_directory(work + "/outputfiles/" + file);
+                std::filesystem::create_directory(std::filesystem::path(work) / "outputfiles" /
+                                                  file);
             }
         };
     }
@@ -327,9 +328,9 @@ TEST(KilledWhileWritingTest, OutputIsTheOldOrTheWholeNewTable) {
         ASSERT_TRUE(out == oldOutput || out == table)
             << "run " << seed << ": a partial table of " << (out ? out->size() : 0)
             << " bytes, killed " << reported(r, "killed");
-        keptOld += out == oldOutput;
-        wroteNew += out == table;
-        landedInside += reported(r, "killed") == 1 && !leftovers(r).empty();
+        keptOld += out == oldOutput ? 1 : 0;
+        wroteNew += out == table ? 1 : 0;
+        landedInside += reported(r, "killed") == 1 && !leftovers(r).empty() ? 1 : 0;
     }
     std::printf("%d kills, write %ld us: %d inside the write, %d kept the old file, %d new\n", runs,
                 writeMicros, landedInside, keptOld, wroteNew);
@@ -383,7 +384,7 @@ std::string junkLines(Damage damage) {
             return junk + "\n\x80\x81\x82\x83-\xfe\xfd\n";
         }
         case Damage::longLine:
-            return "12-" + std::string(10 * 1024 * 1024, 'x') + "-9\n";
+            return "12-" + std::string(std::size_t{10} << 20, 'x') + "-9\n";
         case Damage::bigNumbers:
             return "99999999999-4294967296-Huge-18446744073709551616-99999999999999999999\n"
                    "-2147483649-2147483648-Vast-+9223372036854775808--9999999999999\n";
@@ -527,7 +528,7 @@ TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
     if (damage == Damage::directory) {
         std::string file = p.file;
         setup.prepare = [file](const std::string& work) {
-            std::filesystem::create_directory(work + "/data/" + file);
+            std::filesystem::create_directory(std::filesystem::path(work) / "data" / file);
         };
     }
     std::vector<std::string> options = {"--report", reportPath};
@@ -650,7 +651,8 @@ struct HostileInput {
     std::string shown;
 };
 
-const std::string tenMegabytes(10 * 1024 * 1024, 'n');
+constexpr std::size_t megabyte = std::size_t{1} << 20;
+const std::string tenMegabytes(10 * megabyte, 'n');
 
 std::string binaryJunk() {
     std::string junk;
@@ -666,11 +668,11 @@ const HostileInput hostileInputs[] = {
     {"NulBytesAtSignIn", [] { return std::string("al\0ba\npw1\0\n", 11); }, cases::refused},
     {"HugeRosterName", [] { return cases::alba("1\n" + tenMegabytes + "\n3\n6\n"); },
      "Roster name:" + tenMegabytes.substr(0, 29) + "\n"},
-    {"HugeMenuNumber", [] { return cases::alba(std::string(10 * 1024 * 1024, '7') + "\n3\n6\n"); },
+    {"HugeMenuNumber", [] { return cases::alba(std::string(10 * megabyte, '7') + "\n3\n6\n"); },
      cases::albaList},
     {"MegabytesOfBlankLines",
      [] {
-         return cases::alba(std::string(5 * 1024 * 1024, ' ') + std::string(5 << 20, '\n') +
+         return cases::alba(std::string(5 * megabyte, ' ') + std::string(5 * megabyte, '\n') +
                             "3\n6\n");
      },
      cases::albaList},

@@ -1,7 +1,7 @@
 // Runs a program under one injected fault: a file size limit with SIGXFSZ ignored (a full disk),
-// an address space limit, standard output closed or on /dev/full, standard input closed, or SIGKILL
-// at a random moment of a file write. Used as the harness's wrapper prefix; reports the child's
-// peak memory and how long its write ran.
+// an address space limit, standard output closed, on /dev/full or a broken pipe, standard input
+// closed, or SIGKILL at a random moment of a file write. Used as the harness's wrapper prefix;
+// reports the child's peak memory and how long its write ran.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -36,7 +36,8 @@ struct Options {
 
 [[noreturn]] void usage() {
     std::fputs(
-        "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--report FILE] [--stdout closed|full]\n"
+        "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--report FILE] [--stdout "
+        "closed|full|broken-pipe]\n"
         "                     [--stdin-closed] [--kill-in DIR PREFIX MICROS SEED]\n"
         "                     -- PROGRAM [ARGS...]\n",
         stderr);
@@ -104,6 +105,17 @@ void limit(int resource, long long bytes) {
 void breakStdout(std::string_view fault) {
     if (fault == "closed") {
         close(STDOUT_FILENO);
+    } else if (fault == "broken-pipe") {
+        // A pipe whose reader is gone, as `league | head` leaves it, with SIGPIPE at its
+        // default as a shell would start the program.
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) {
+            std::perror("faultLauncher: pipe");
+            _exit(125);
+        }
+        close(ends[0]);
+        close(ends[1]);
+        signal(SIGPIPE, SIG_DFL);
     } else if (fault == "full") {
         int fd = open("/dev/full", O_WRONLY);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) {

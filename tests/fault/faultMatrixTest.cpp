@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,6 +164,11 @@ std::vector<DiskFull> diskFullCases() {
     return all;
 }
 
+// gtest shows a row by its name.
+void PrintTo(const DiskFull& c, std::ostream* os) {
+    *os << c.writer->name << " " << c.limitName;
+}
+
 class DiskFullTest : public ::testing::TestWithParam<DiskFull> {};
 
 // The old file stays byte for byte, no temporary is left, standard error names the file and the
@@ -212,6 +218,11 @@ struct NoFolder {
     const std::string& (*keys)();
     std::vector<std::string> written;
 };
+
+// gtest shows a row by its name.
+void PrintTo(const NoFolder& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoOutputFolderTest : public ::testing::TestWithParam<NoFolder> {};
 
@@ -513,6 +524,11 @@ std::vector<DamagedFile> damagedFileCases() {
     return all;
 }
 
+// gtest shows a row by its name.
+void PrintTo(const DamagedFile& c, std::ostream* os) {
+    *os << c.probe->file << " " << c.kind->name;
+}
+
 class DamagedDataTest : public ::testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
@@ -612,6 +628,11 @@ const std::map<std::string, Table> readBack = {
     {"newFutbolistas.txt", Table::futbolistas},
 };
 
+// gtest shows a row by its name.
+void PrintTo(const CutInput& c, std::ostream* os) {
+    *os << c.name << " part " << c.part;
+}
+
 class CutInputTest : public ::testing::TestWithParam<CutInput> {};
 
 TEST_P(CutInputTest, EveryRunEndsAndWritesTablesThatReadBack) {
@@ -686,6 +707,11 @@ const HostileInput hostileInputs[] = {
     {"EndsInsideAHugeLine", [] { return cases::alba("1\n" + tenMegabytes); }, cases::nameAsked},
 };
 
+// gtest shows a row by its name.
+void PrintTo(const HostileInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostileInputTest : public ::testing::TestWithParam<HostileInput> {};
 
 TEST_P(HostileInputTest, EndsWithBoundedMemoryAndTablesThatReadBack) {
@@ -715,13 +741,18 @@ TEST_P(HostileInputTest, EndsWithBoundedMemoryAndTablesThatReadBack) {
 INSTANTIATE_TEST_SUITE_P(Keystrokes, HostileInputTest, ::testing::ValuesIn(hostileInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Standard output closed, or on a full device: the program still ends on its own and still
-// saves what the visit changed.
+// Standard output closed, on a full device, or a pipe nobody reads any more: the program still
+// ends on its own and still saves what the visit changed.
 struct BrokenStdout {
     const char* name;
     const char* fault;
     const std::string& (*session)();
 };
+
+// gtest shows a row by its name.
+void PrintTo(const BrokenStdout& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenStdoutTest : public ::testing::TestWithParam<BrokenStdout> {};
 
@@ -744,6 +775,8 @@ const BrokenStdout brokenStdoutCases[] = {
     {"ParticipantFull", "full", fault::participantSession},
     {"CronistaClosed", "closed", fault::cronistaSession},
     {"CronistaFull", "full", fault::cronistaSession},
+    {"ParticipantBrokenPipe", "broken-pipe", fault::participantSession},
+    {"CronistaBrokenPipe", "broken-pipe", fault::cronistaSession},
 };
 
 INSTANTIATE_TEST_SUITE_P(LongSessions, BrokenStdoutTest, ::testing::ValuesIn(brokenStdoutCases),

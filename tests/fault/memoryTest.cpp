@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,11 @@ struct Visit {
     const char* name;
     const std::string& (*keys)();
 };
+
+// gtest shows a row by its name.
+void PrintTo(const Visit& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MemoryTest : public ::testing::TestWithParam<Visit> {};
 

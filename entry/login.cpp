@@ -153,6 +153,9 @@ void enterConsole(const User& user) {
 
 // Memory that runs out ends the program as the store's tables do, once the terminal is as it was.
 void login() try {
+    // A reader of the output that goes away (league | head) must not cost the visit what it
+    // changed: output that cannot be written is dropped, and the consoles go on to their end.
+    std::signal(SIGPIPE, SIG_IGN);
     table::Array<User> users;
     if (loadUsers(usersPath, users.address()) != 0) {
         console::reportUnreadable(usersPath);

@@ -26,7 +26,9 @@ failed=0
 for t in "${targets[@]}"; do
     cases=("$root/fuzz/regressions/$t"/*)
     if [[ -e ${cases[0]} ]]; then
-        if ! "$build/fuzz/fuzz_$t" "${cases[@]}" >"$work/$t.regressions.log" 2>&1; then
+        if "$build/fuzz/fuzz_$t" "${cases[@]}" >"$work/$t.regressions.log" 2>&1; then
+            echo "fuzz: $t: ${#cases[@]} regression case(s) pass"
+        else
             echo "fuzz: $t fails a regression case" >&2
             tail -n 40 "$work/$t.regressions.log" >&2
             failed=1

@@ -6,6 +6,8 @@
 #   bench/run.sh            build in build-bench (Release) and print the table
 #   RUNS=9 bench/run.sh     counted runs per figure (default 5, after one warm-up)
 #   BUILD=DIR bench/run.sh  another build directory
+# The microbenchmarks of each table and listing: build-bench/bench/leagueMicro, once built with
+# `cmake --build build-bench --target leagueMicro`.
 # Needs bash 5, cmake, a C++ compiler, Google Benchmark (the microbenchmarks are configured
 # beside), mawk and /usr/bin/time.
 set -euo pipefail

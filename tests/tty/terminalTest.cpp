@@ -165,14 +165,17 @@ class TerminalTest : public ::testing::Test {
             std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
         }
         pane_ = std::make_unique<Pane>(dir_);
-        // The shell survives Ctrl-C and Ctrl-\ (a trap, not an ignored signal, so league still
-        // gets them) and shows, after league, its exit status and the terminal's modes.
-        std::string command = "sh -c 'trap : INT QUIT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
-                              "\"; echo \"[exit $?]\"; stty -a; exec sleep 600'";
-        std::string why = pane_->start(dir_, command);
+        std::string why = pane_->start(dir_, paneCommand());
         if (!why.empty()) {
             GTEST_SKIP() << "tmux cannot start here, so the terminal is not tested: " << why;
         }
+    }
+
+    // The shell survives Ctrl-C and Ctrl-\ (a trap, not an ignored signal, so league still gets
+    // them) and shows, after league, its exit status and the terminal's modes.
+    virtual std::string paneCommand() {
+        return "sh -c 'trap : INT QUIT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
+               "\"; echo \"[exit $?]\"; stty -a; exec sleep 600'";
     }
 
     void TearDown() override {
@@ -287,6 +290,46 @@ TEST_F(TerminalTest, EndOfInputAtThePasswordPromptRefusesAndRestoresEcho) {
     std::string screen = pane_->screen();
     EXPECT_NE(screen.find(cases::refused + "[exit 0]"), std::string::npos) << screen;
     EXPECT_TRUE(Pane::echoes(screen.substr(screen.find("[exit ")))) << screen;
+}
+
+// An interactive shell with job control, as a person at the terminal has: Ctrl-Z at the
+// password prompt stops league, the shell takes the terminal back with echo on, and fg resumes
+// the sign-in. The password typed after that must stay hidden.
+class JobControlTest : public TerminalTest {
+  protected:
+    std::string paneCommand() override {
+        return "env -i PATH=/usr/bin:/bin TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i";
+    }
+};
+
+TEST_F(JobControlTest, PasswordStaysHiddenAfterSuspendAndResume) {
+    // The screen drops trailing blanks, so the prompt shows as "$".
+    ASSERT_TRUE(pane_->waitForText("$")) << pane_->screen();
+    pane_->type(LEAGUE_PROGRAM);
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+    pane_->type("alba");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("Password:")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();
+    pane_->press("C-z");
+    ASSERT_TRUE(pane_->waitForText("Stopped")) << pane_->screen();
+    pane_->type("fg");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("fg\n" LEAGUE_PROGRAM)) << pane_->screen();
+    std::this_thread::sleep_for(200ms);
+    pane_->type("pw1");
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(pane_->history().find("pw1"), std::string::npos)
+        << "the password typed after fg is on the screen:\n"
+        << pane_->history();
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("Welcome Alba Quill")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(true)) << pane_->modes();
+    pane_->type("6");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("<6>Exit\n6\n$")) << pane_->screen();
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), cases::rosters);
 }
 
 }  // namespace

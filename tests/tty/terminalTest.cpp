@@ -305,7 +305,9 @@ class JobControlTest : public TerminalTest {
 TEST_F(JobControlTest, PasswordStaysHiddenAfterSuspendAndResume) {
     // The screen drops trailing blanks, so the prompt shows as "$".
     ASSERT_TRUE(pane_->waitForText("$")) << pane_->screen();
-    pane_->type(LEAGUE_PROGRAM);
+    // A short name, so that no line of the screen wraps whatever the build's path.
+    fs::create_symlink(LEAGUE_PROGRAM, dir_ / "league");
+    pane_->type("./league");
     pane_->press("Enter");
     ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
     pane_->type("alba");
@@ -316,7 +318,7 @@ TEST_F(JobControlTest, PasswordStaysHiddenAfterSuspendAndResume) {
     ASSERT_TRUE(pane_->waitForText("Stopped")) << pane_->screen();
     pane_->type("fg");
     pane_->press("Enter");
-    ASSERT_TRUE(pane_->waitForText("fg\n" LEAGUE_PROGRAM)) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForText("fg\n./league")) << pane_->screen();
     std::this_thread::sleep_for(200ms);
     pane_->type("pw1");
     std::this_thread::sleep_for(150ms);

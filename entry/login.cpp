@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -50,20 +51,32 @@ bool matches(const Answer& answer, std::string_view stored) {
     return answer.comparable && answer.text == stored;
 }
 
-// The terminal as it was before echo was turned off, for the signal handler to put back.
+// The terminal as it was before echo was turned off, for the signal handler to put back, and as
+// it is while the password is typed, for a stopped program that is continued.
 termios savedTerminal;
+termios quietTerminal;
 
-constexpr int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int caughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
-// A signal that ends the program while the password is hidden must not leave the terminal
-// without echo: put it back, then let the signal do what it would have done.
+// A signal that ends or stops the program while the password is hidden must not leave the
+// terminal without echo: put it back, then let the signal do what it would have done. Only a
+// stop (Ctrl-Z) comes back here, when the program is continued: the password is hidden again.
 void restoreTerminalAndRaise(int signal) {
+    int savedErrno = errno;
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     struct sigaction fallback = {};
+    struct sigaction handler = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    sigaction(signal, &fallback, nullptr);
+    sigaction(signal, &fallback, &handler);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, signal);
+    sigprocmask(SIG_UNBLOCK, &pending, nullptr);
     raise(signal);
+    sigaction(signal, &handler, nullptr);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal);
+    errno = savedErrno;
 }
 
 // While it lives, a terminal on standard input does not echo what is typed; a line end is
@@ -74,12 +87,12 @@ class HiddenInput {
         if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
             return;
         }
-        catchFatalSignals();
-        termios quiet = savedTerminal;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+        quietTerminal = savedTerminal;
+        quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+        catchSignals();
         std::fflush(stdout);
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
-            releaseFatalSignals();
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal) != 0) {
+            releaseSignals();
             return;
         }
         active_ = true;
@@ -92,29 +105,31 @@ class HiddenInput {
             return;
         }
         tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-        releaseFatalSignals();
+        releaseSignals();
         std::fputc('\n', stdout);
     }
 
   private:
-    static constexpr std::size_t signalCount = sizeof fatalSignals / sizeof fatalSignals[0];
+    static constexpr std::size_t signalCount = sizeof caughtSignals / sizeof caughtSignals[0];
 
     // A signal the program was told to ignore stays ignored.
-    void catchFatalSignals() {
+    void catchSignals() {
         struct sigaction restore = {};
         restore.sa_handler = restoreTerminalAndRaise;
+        // A stopped and continued program goes on reading the password it was reading.
+        restore.sa_flags = SA_RESTART;
         sigemptyset(&restore.sa_mask);
         for (std::size_t i = 0; i < signalCount; ++i) {
-            sigaction(fatalSignals[i], nullptr, &previous_[i]);
+            sigaction(caughtSignals[i], nullptr, &previous_[i]);
             caught_[i] = previous_[i].sa_handler != SIG_IGN &&
-                         sigaction(fatalSignals[i], &restore, nullptr) == 0;
+                         sigaction(caughtSignals[i], &restore, nullptr) == 0;
         }
     }
 
-    void releaseFatalSignals() {
+    void releaseSignals() {
         for (std::size_t i = 0; i < signalCount; ++i) {
             if (caught_[i]) {
-                sigaction(fatalSignals[i], &previous_[i], nullptr);
+                sigaction(caughtSignals[i], &previous_[i], nullptr);
             }
         }
     }

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <new>
-#include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "store/cleanScan.hpp"
@@ -17,78 +15,6 @@ constexpr const char* rostersPath = "data/Plantillas.txt";
 constexpr const char* teamsPath = "data/Equipos.txt";
 constexpr const char* footballersPath = "data/Futbolistas.txt";
 constexpr const char* footballersOutPath = "outputfiles/newFutbolistas.txt";
-
-// A table that cannot be read is an empty one, never a stale count over an unset pointer.
-template <class Record>
-void loadOrEmpty(int (*load)(const char*, Record**), const char* path, table::Array<Record>& array,
-                 int& count) {
-    if (load(path, array.address()) != 0) {
-        console::reportUnreadable(path);
-        count = 0;
-    }
-}
-
-// The positions of the records whose key is among `keys`, grouped by key, each group in table
-// order: one pass counts the groups, one places the positions.
-class Groups {
-  public:
-    template <class Record, class KeyOf>
-    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf) {
-        group_.reserve(keys.size());
-        for (int key : keys) {
-            group_.try_emplace(key, static_cast<int>(group_.size()));
-        }
-        start_.assign(group_.size() + 1, 0);
-        for (int i = 0; i < count; ++i) {
-            auto found = group_.find(keyOf(records[i]));
-            if (found != group_.end()) {
-                ++start_[static_cast<std::size_t>(found->second) + 1];
-            }
-        }
-        for (std::size_t g = 1; g < start_.size(); ++g) {
-            start_[g] += start_[g - 1];
-        }
-        positions_.resize(static_cast<std::size_t>(start_.back()));
-        std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (int i = 0; i < count; ++i) {
-            auto found = group_.find(keyOf(records[i]));
-            if (found != group_.end()) {
-                positions_[static_cast<std::size_t>(next[found->second]++)] = i;
-            }
-        }
-    }
-
-    std::span<const int> of(int key) const {
-        auto found = group_.find(key);
-        if (found == group_.end()) {
-            return {};
-        }
-        std::size_t g = static_cast<std::size_t>(found->second);
-        return std::span<const int>(positions_)
-            .subspan(static_cast<std::size_t>(start_[g]),
-                     static_cast<std::size_t>(start_[g + 1] - start_[g]));
-    }
-
-  private:
-    std::unordered_map<int, int> group_;
-    std::vector<int> start_;
-    std::vector<int> positions_;
-};
-
-// Reads a menu choice; at the end of the input Exit stands in for it. False when no number was
-// typed: the menu is shown again.
-bool readChoice(int* choice) {
-    switch (console::readNumber(stdin, choice)) {
-        case console::Input::ok:
-            return true;
-        case console::Input::end:
-            *choice = 6;
-            return true;
-        case console::Input::notNumber:
-            break;
-    }
-    return false;
-}
 
 void writeFootballers(table::Array<Futbolista>& futbolistas) {
     if (writeFutbolistas(footballersOutPath, futbolistas.get()) == 0) {
@@ -104,12 +30,13 @@ void writeFootballers(table::Array<Futbolista>& futbolistas) {
 void cronistaMenu(User user) try {
     // The rosters are read as the console always has, and not used further.
     table::Array<Plantilla> plantillas;
-    loadOrEmpty(loadPlantillas, rostersPath, plantillas, plantillacount);
+    console::loadOrEmpty(loadPlantillas, rostersPath, plantillas.address(), plantillacount);
     table::Array<Futbolista> futbolistas;
     {
         table::Array<Equipo> equipos;
-        loadOrEmpty(loadEquipos, teamsPath, equipos, equipocount);
-        loadOrEmpty(loadFutbolistas, footballersPath, futbolistas, futbolistacount);
+        console::loadOrEmpty(loadEquipos, teamsPath, equipos.address(), equipocount);
+        console::loadOrEmpty(loadFutbolistas, footballersPath, futbolistas.address(),
+                             futbolistacount);
         console::clearScreen();
         std::printf("Welcome %s\n", user.name);
         for (bool running = true; running;) {
@@ -118,7 +45,7 @@ void cronistaMenu(User user) try {
                 "<6>Exit\n",
                 stdout);
             int choice = 0;
-            if (!readChoice(&choice)) {
+            if (!console::readChoice(stdin, 6, &choice)) {
                 continue;
             }
             if (choice == 1) {
@@ -142,8 +69,8 @@ void listTeams(const Equipo* equipos, const Futbolista* futbolistas) {
     for (int i = 0; i < equipocount; ++i) {
         teamIds.push_back(equipos[i].id);
     }
-    Groups byTeam(teamIds, futbolistas, futbolistacount,
-                  [](const Futbolista& f) { return f.teamId; });
+    table::Groups byTeam(teamIds, futbolistas, futbolistacount,
+                         [](const Futbolista& f) { return f.teamId; });
     for (int i = 0; i < equipocount; ++i) {
         std::printf("ID:%d Team name:%s\n\tPlayers:\n", equipos[i].id, equipos[i].name);
         for (int position : byTeam.of(equipos[i].id)) {

@@ -7,15 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "store/cleanScan.hpp"
-#include "store/loadUtils.hpp"
 #include "store/tableFile.hpp"
 
 namespace {
@@ -33,58 +30,23 @@ constexpr int startingFundsEntry = 1;
 constexpr int rosterMenuEntry = 2;
 constexpr std::size_t rosterNameLength = 29;
 
-// A table that cannot be read is an empty one, never a stale count over an unset pointer.
-template <class Record>
-void loadOrEmpty(int (*load)(const char*, Record**), const char* path, table::Array<Record>& array,
-                 int& count) {
-    if (load(path, array.address()) != 0) {
-        console::reportUnreadable(path);
-        count = 0;
-    }
-}
-
-// The lines of the file at `path`, or 0 when it cannot be opened.
-int countLines(const char* path) {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return 0;
-    }
-    int lineBufferSize = 0;
-    int lines = getFileInfo(file, &lineBufferSize);
-    std::fclose(file);
-    return lines;
-}
-
-// The configuration entries, read by position; without a file every entry is 0. The loader
-// gives one entry per line but never fewer than three, each with a name block of its own.
+// The configuration entries, read by position; without a file every entry is 0.
 class Configuration {
   public:
     Configuration() {
-        int before = countLines(configsPath);
-        if (loadConfigs(configsPath, configs_.address()) != 0) {
+        if (loadConfigs(configsPath, &configs_) != 0) {
             console::reportUnreadable(configsPath);
-            return;
         }
-        // Measured on both sides of the load, so that a file that changes meanwhile can only
-        // leave a name unreleased, never release one that does not exist.
-        int after = countLines(configsPath);
-        entries_ = std::max(entriesRead, std::min(before, after));
     }
     Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration&) = delete;
-    ~Configuration() {
-        for (int i = 0; i < entries_; ++i) {
-            std::free(configs_.get()[i].name);
-        }
-    }
+    ~Configuration() { configTable::release(configs_); }
 
-    const Config* get() const { return configs_.get() != nullptr ? configs_.get() : none_; }
+    const Config* get() const { return configs_ != nullptr ? configs_ : none_; }
 
   private:
-    static constexpr int entriesRead = 3;
-    table::Array<Config> configs_;
-    int entries_ = 0;
-    Config none_[entriesRead] = {};
+    Config* configs_ = nullptr;
+    Config none_[3] = {};
 };
 
 // The membership table lives from the first visit to the roster configuration menu to the end
@@ -97,7 +59,8 @@ Membership membership;
 
 JugadoresPlantilla** sessionLinks() {
     if (!membership.loaded) {
-        loadOrEmpty(loadJugadoresPlantillas, linksPath, membership.links, jugadoresPlantillacount);
+        console::loadOrEmpty(loadJugadoresPlantillas, linksPath, membership.links.address(),
+                             jugadoresPlantillacount);
         membership.loaded = true;
     }
     return membership.links.address();
@@ -121,71 +84,9 @@ void writeLinks(const JugadoresPlantilla* links) {
     }
 }
 
-// Reads a menu choice; at the end of the input the menu's leave choice stands in for it.
-// False when no number was typed: the menu is shown again.
-bool readChoice(int leave, int* choice) {
-    switch (console::readNumber(stdin, choice)) {
-        case console::Input::ok:
-            return true;
-        case console::Input::end:
-            *choice = leave;
-            return true;
-        case console::Input::notNumber:
-            break;
-    }
-    return false;
-}
-
 bool readId(int* id) {
     return console::readNumber(stdin, id) == console::Input::ok;
 }
-
-// The positions of the records whose key is among `keys`, grouped by key, each group in table
-// order: one pass counts the groups, one places the positions.
-class Groups {
-  public:
-    template <class Record, class KeyOf>
-    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf) {
-        group_.reserve(keys.size());
-        for (int key : keys) {
-            group_.try_emplace(key, static_cast<int>(group_.size()));
-        }
-        start_.assign(group_.size() + 1, 0);
-        for (int i = 0; i < count; ++i) {
-            auto found = group_.find(keyOf(records[i]));
-            if (found != group_.end()) {
-                ++start_[static_cast<std::size_t>(found->second) + 1];
-            }
-        }
-        for (std::size_t g = 1; g < start_.size(); ++g) {
-            start_[g] += start_[g - 1];
-        }
-        positions_.resize(static_cast<std::size_t>(start_.back()));
-        std::vector<int> next(start_.begin(), start_.end() - 1);
-        for (int i = 0; i < count; ++i) {
-            auto found = group_.find(keyOf(records[i]));
-            if (found != group_.end()) {
-                positions_[static_cast<std::size_t>(next[found->second]++)] = i;
-            }
-        }
-    }
-
-    std::span<const int> of(int key) const {
-        auto found = group_.find(key);
-        if (found == group_.end()) {
-            return {};
-        }
-        std::size_t g = static_cast<std::size_t>(found->second);
-        return std::span<const int>(positions_)
-            .subspan(static_cast<std::size_t>(start_[g]),
-                     static_cast<std::size_t>(start_[g + 1] - start_[g]));
-    }
-
-  private:
-    std::unordered_map<int, int> group_;
-    std::vector<int> start_;
-    std::vector<int> positions_;
-};
 
 // The footballer ids that the roster's links name, in link order, duplicates kept.
 std::vector<int> linkedIds(int rosterId, const JugadoresPlantilla* links) {
@@ -315,7 +216,7 @@ void printPlace(const char* label, const Place& place, const Plantilla* plantill
 void participantMenu(User user) try {
     Configuration configs;
     table::Array<Plantilla> plantillas;
-    loadOrEmpty(loadPlantillas, rostersPath, plantillas, plantillacount);
+    console::loadOrEmpty(loadPlantillas, rostersPath, plantillas.address(), plantillacount);
     std::printf("Welcome %s\n", user.name);
     for (bool running = true; running;) {
         std::fputs(
@@ -323,7 +224,7 @@ void participantMenu(User user) try {
             "<3>List rosters\n<4>Delete roster\n<5>Show ranking\n<6>Exit\n",
             stdout);
         int choice = 0;
-        if (!readChoice(6, &choice)) {
+        if (!console::readChoice(stdin, 6, &choice)) {
             continue;
         }
         switch (choice) {
@@ -456,7 +357,8 @@ void confRosterMenu([[maybe_unused]] int configValue, int rosterId, Plantilla* p
     JugadoresPlantilla** links = sessionLinks();
     {
         table::Array<Futbolista> futbolistas;
-        loadOrEmpty(loadFutbolistas, footballersPath, futbolistas, futbolistacount);
+        console::loadOrEmpty(loadFutbolistas, footballersPath, futbolistas.address(),
+                             futbolistacount);
         console::clearScreen();
         for (bool running = true; running;) {
             std::fputs(
@@ -465,7 +367,7 @@ void confRosterMenu([[maybe_unused]] int configValue, int rosterId, Plantilla* p
                 "<4>Delete player from roster\n<5>Back\n",
                 stdout);
             int choice = 0;
-            if (!readChoice(5, &choice)) {
+            if (!console::readChoice(stdin, 5, &choice)) {
                 continue;
             }
             switch (choice) {
@@ -498,7 +400,7 @@ void listPlayersOnRoster(int rosterId, const JugadoresPlantilla* links,
     if (ids.empty()) {
         return;
     }
-    Groups byId(ids, futbolistas, futbolistacount, [](const Futbolista& f) { return f.id; });
+    table::Groups byId(ids, futbolistas, futbolistacount, [](const Futbolista& f) { return f.id; });
     for (int id : ids) {
         for (int position : byId.of(id)) {
             const Futbolista& footballer = futbolistas[position];

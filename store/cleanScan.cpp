@@ -63,6 +63,19 @@ Input readNumber(FILE* in, int* value) {
     return Input::ok;
 }
 
+bool readChoice(FILE* in, int leave, int* choice) {
+    switch (readNumber(in, choice)) {
+        case Input::ok:
+            return true;
+        case Input::end:
+            *choice = leave;
+            return true;
+        case Input::notNumber:
+            break;
+    }
+    return false;
+}
+
 bool readLine(FILE* in, std::string& line) {
     line.clear();
     int c;

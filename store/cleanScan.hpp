@@ -19,6 +19,10 @@ enum class Input { ok, notNumber, end };
 // returned; end means the input ended before a number. `value` is written only on ok.
 Input readNumber(FILE* in, int* value);
 
+// Reads a menu choice as readNumber does; at the end of the input the menu's `leave` choice
+// stands in for it. Returns false when no number was typed: the menu is shown again.
+bool readChoice(FILE* in, int leave, int* choice);
+
 // Reads one whole line, its line feed included when there is one, into `line`. Returns false
 // when the input ended before any character was read.
 bool readLine(FILE* in, std::string& line);
@@ -36,5 +40,15 @@ void reportUnwritable(const char* path);
 
 // The program's exit status: 1 once an output file could not be written, else 0.
 int exitStatus();
+
+// Loads a table with `load`; a file that cannot be read is reported and gives an empty table,
+// never a stale count over an unset pointer.
+template <class Record>
+void loadOrEmpty(int (*load)(const char*, Record**), const char* path, Record** array, int& count) {
+    if (load(path, array) != 0) {
+        reportUnreadable(path);
+        count = 0;
+    }
+}
 
 }  // namespace console

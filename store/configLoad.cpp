@@ -12,6 +12,8 @@ constexpr std::size_t nameSize = 30;
 // How many lines the last loaded file held: the writer never writes entries it did not have.
 // Before any load, an array built by hand is taken to hold configCount entries.
 int loadedLines = -1;
+// How many entries, each with a name buffer, the last load made.
+int loadedEntries = 0;
 
 char* newName() {
     void* name = std::calloc(1, nameSize);
@@ -42,6 +44,7 @@ struct Configs {
             }
         }
         loadedLines = lines;
+        loadedEntries = records;
     }
 
     static int written() {
@@ -63,3 +66,17 @@ int loadConfigs(const char* path, Config** configs) {
 int writeConfigs(const char* path, Config* configs) {
     return table::write<Configs>(path, configs);
 }
+
+namespace configTable {
+
+void release(Config* configs) {
+    if (configs == nullptr) {
+        return;
+    }
+    for (int i = 0; i < loadedEntries; ++i) {
+        std::free(configs[i].name);
+    }
+    std::free(configs);
+}
+
+}  // namespace configTable

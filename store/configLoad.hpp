@@ -23,3 +23,10 @@ int loadConfigs(const char* path, Config** configs);
 // the last loaded file held, all or nothing. Returns 0 and releases the array (not the name
 // buffers), or 1 (errno tells why) with the old file untouched and the array still the caller's.
 int writeConfigs(const char* path, Config* configs);
+
+namespace configTable {
+
+// Releases an array that the last loadConfigs made, with every name buffer it took.
+void release(Config* configs);
+
+}  // namespace configTable

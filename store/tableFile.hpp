@@ -27,9 +27,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 #include "store/loadUtils.hpp"
 
@@ -92,6 +95,55 @@ class Array {
 
   private:
     Record* records_ = nullptr;
+};
+
+// The positions of the records whose key is among `keys`, grouped by key, each group in table
+// order. A listing that walks a table once per key walks it twice in all this way: once to
+// size the groups, once to place the positions.
+class Groups {
+  public:
+    template <class Record, class KeyOf>
+    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf) {
+        group_.reserve(keys.size());
+        for (int key : keys) {
+            group_.try_emplace(key, group_.size());
+        }
+        std::vector<std::size_t> groupOf(static_cast<std::size_t>(count > 0 ? count : 0), none);
+        start_.assign(group_.size() + 1, 0);
+        for (std::size_t i = 0; i < groupOf.size(); ++i) {
+            auto found = group_.find(keyOf(records[i]));
+            if (found != group_.end()) {
+                groupOf[i] = found->second;
+                ++start_[found->second + 1];
+            }
+        }
+        for (std::size_t g = 1; g < start_.size(); ++g) {
+            start_[g] += start_[g - 1];
+        }
+        positions_.resize(start_.back());
+        std::vector<std::size_t> next(start_.begin(), start_.end() - 1);
+        for (std::size_t i = 0; i < groupOf.size(); ++i) {
+            if (groupOf[i] != none) {
+                positions_[next[groupOf[i]]++] = static_cast<int>(i);
+            }
+        }
+    }
+
+    // The positions whose key is `key`, in table order; none for a key not asked for.
+    std::span<const int> of(int key) const {
+        auto found = group_.find(key);
+        if (found == group_.end()) {
+            return {};
+        }
+        std::size_t g = found->second;
+        return std::span<const int>(positions_).subspan(start_[g], start_[g + 1] - start_[g]);
+    }
+
+  private:
+    static constexpr std::size_t none = SIZE_MAX;
+    std::unordered_map<int, std::size_t> group_;
+    std::vector<std::size_t> start_;
+    std::vector<int> positions_;
 };
 
 // Reads a number as "%d" would, from `at` but never past `end`, and without overflow: leading

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,22 +43,6 @@ namespace table {
     std::exit(1);
 }
 
-// A large table is filled page by page as it loads: large pages spare most of those faults,
-// which otherwise cost a load of a million records a fifth of its time.
-inline void preferLargePages(void* block, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t large = std::uintptr_t{2} << 20;
-    auto begin = (reinterpret_cast<std::uintptr_t>(block) + large - 1) & ~(large - 1);
-    auto end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(large - 1);
-    if (size >= 2 * large && end > begin) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#else
-    static_cast<void>(block);
-    static_cast<void>(size);
-#endif
-}
-
 // A zero-filled array of `n` records; null for none, which is a valid empty table.
 template <class Record>
 Record* allocateRecords(long long n) {
@@ -70,7 +53,6 @@ Record* allocateRecords(long long n) {
     if (block == nullptr) {
         outOfMemory();
     }
-    preferLargePages(block, static_cast<std::size_t>(n) * sizeof(Record));
     return static_cast<Record*>(block);
 }
 

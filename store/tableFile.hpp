@@ -141,16 +141,18 @@ inline const char* parseNumber(const char* at, const char* end, bool minusIsSign
         negative = *at == '-';
         ++at;
     }
-    constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
-    long long magnitude = 0;
+    constexpr unsigned long long limit = 1ULL << 31;
+    unsigned long long magnitude = 0;
     for (; at < end; ++at) {
-        auto digit = static_cast<unsigned char>(*at - '0');
+        unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
         if (digit > 9) {
             break;
         }
-        magnitude = std::min(magnitude * 10 + digit, limit);
+        magnitude = magnitude * 10 + digit;
+        magnitude = magnitude > limit ? limit : magnitude;
     }
-    long long value = negative ? -magnitude : magnitude;
+    long long value =
+        negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     number = value > INT_MAX ? INT_MAX : static_cast<int>(value);
     return at;
 }
@@ -188,10 +190,14 @@ class Fields {
   public:
     explicit Fields(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
+    // A text field: names run to a dozen characters and more, which one library search
+    // passes faster than a loop.
     std::string_view next() {
         skipSeparators();
         const char* start = at_;
-        skipField();
+        const void* dash =
+            at_ < end_ ? std::memchr(at_, '-', static_cast<std::size_t>(end_ - at_)) : nullptr;
+        at_ = dash != nullptr ? static_cast<const char*>(dash) : end_;
         std::string_view field(start, static_cast<std::size_t>(at_ - start));
         endField();
         return field;

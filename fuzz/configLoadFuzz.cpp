@@ -20,7 +20,7 @@ struct Configs {
     static int load(const char* path, Config** configs) { return loadConfigs(path, configs); }
     static int write(const char* path, Config* configs) { return writeConfigs(path, configs); }
     static int count() { return configCount; }
-    static int countAfterLoad(int) { return 3; }
+    static int countAfterLoad(int /*lines*/) { return 3; }
     // The consoles read entries 1 to 3 by position, whatever the file holds.
     static int entries(int lines) { return std::max(lines, 3); }
     static int written(int lines) { return std::min(lines, 3); }

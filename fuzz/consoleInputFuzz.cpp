@@ -113,7 +113,7 @@ void readAll(std::uint8_t choices, const std::vector<char>& bytes) {
     bool ended = false;
     for (std::size_t call = 0; !ended; ++call) {
         require(call <= bytes.size() + 1, "a helper read nothing and did not report the end");
-        if ((choices >> (call % 8)) & 1U) {
+        if (((choices >> (call % 8)) & 1U) != 0U) {
             std::string line;
             std::string expected;
             bool got = console::readLine(in, line);

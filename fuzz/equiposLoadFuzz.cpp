@@ -16,7 +16,7 @@ struct Equipos {
     static int entries(int lines) { return lines; }
     static int written(int lines) { return lines; }
 
-    static Plain plain(const Equipo& e, std::vector<void*>&) {
+    static Plain plain(const Equipo& e, std::vector<void*>& /*owned*/) {
         fuzz::requireTerminated(e.name, "name not terminated");
         return e;
     }

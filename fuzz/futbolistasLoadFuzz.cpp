@@ -16,7 +16,7 @@ struct Futbolistas {
     static int entries(int lines) { return lines; }
     static int written(int lines) { return lines; }
 
-    static Plain plain(const Futbolista& f, std::vector<void*>&) {
+    static Plain plain(const Futbolista& f, std::vector<void*>& /*owned*/) {
         fuzz::requireTerminated(f.name, "name not terminated");
         return f;
     }

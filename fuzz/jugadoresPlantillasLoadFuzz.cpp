@@ -21,7 +21,9 @@ struct JugadoresPlantillas {
     static int entries(int lines) { return lines; }
     static int written(int lines) { return lines; }
 
-    static Plain plain(const JugadoresPlantilla& link, std::vector<void*>&) { return link; }
+    static Plain plain(const JugadoresPlantilla& link, std::vector<void*>& /*owned*/) {
+        return link;
+    }
 
     static Plain expected(std::string_view line) {
         fuzz::SplitLine f = fuzz::split(line, 1);

@@ -17,7 +17,7 @@ struct Plantillas {
     static int entries(int lines) { return lines; }
     static int written(int lines) { return lines; }
 
-    static Plain plain(const Plantilla& p, std::vector<void*>&) {
+    static Plain plain(const Plantilla& p, std::vector<void*>& /*owned*/) {
         fuzz::requireTerminated(p.name, "name not terminated");
         return p;
     }

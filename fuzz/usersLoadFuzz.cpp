@@ -16,7 +16,7 @@ struct Users {
     static int entries(int lines) { return lines; }
     static int written(int lines) { return lines; }
 
-    static Plain plain(const User& u, std::vector<void*>&) {
+    static Plain plain(const User& u, std::vector<void*>& /*owned*/) {
         fuzz::requireTerminated(u.name, "name not terminated");
         fuzz::requireTerminated(u.role, "role not terminated");
         fuzz::requireTerminated(u.username, "username not terminated");

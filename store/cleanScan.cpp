@@ -91,7 +91,7 @@ bool readLine(FILE* in, std::string& line) {
 void clearScreen() {
     std::fflush(stdout);
     // Nothing depends on whether the terminal could be cleared.
-    int status = std::system("clear");
+    int status = std::system("clear");  // NOLINT(cert-env33-c): a fixed command, no input in it
     static_cast<void>(status);
 }
 

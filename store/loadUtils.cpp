@@ -75,7 +75,7 @@ int pow1(int base, int exponent) {
     auto factor = static_cast<unsigned>(base);
     unsigned remaining = static_cast<unsigned>(exponent) - 1;
     while (remaining > 0) {
-        if (remaining & 1U) {
+        if ((remaining & 1U) != 0U) {
             result *= factor;
         }
         factor *= factor;

@@ -434,10 +434,10 @@ class LineWriter {
             unsigned pair = magnitude % 100;
             magnitude /= 100;
             end -= 2;
-            std::memcpy(end, digitPairs + 2 * pair, 2);
+            std::memcpy(end, digitPairs + std::size_t{2} * pair, 2);
         }
         if (magnitude >= 10) {
-            std::memcpy(end - 2, digitPairs + 2 * magnitude, 2);
+            std::memcpy(end - 2, digitPairs + std::size_t{2} * magnitude, 2);
         } else {
             end[-1] = static_cast<char>('0' + magnitude);
         }

@@ -39,6 +39,7 @@ class LegacyUsersTest : public testing::Test {
 
     std::vector<std::string> ids() const {
         std::vector<std::string> found;
+        found.reserve(static_cast<std::size_t>(usercount));
         for (int i = 0; i < usercount; ++i) {
             found.emplace_back(users[i].id);
         }

@@ -21,7 +21,7 @@ struct MemoryFile {
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
     ~MemoryFile() { std::fclose(file); }
-    std::string rest() {
+    std::string rest() const {
         std::string left;
         int c;
         while ((c = std::getc(file)) != EOF) {
@@ -73,7 +73,7 @@ class CleanStringTest : public testing::TestWithParam<CleanCase> {};
 TEST_P(CleanStringTest, DropsOnlyTheFinalLineFeedOfALongerText) {
     std::string buffer = GetParam().text;
     cleanString(buffer.data());
-    EXPECT_EQ(std::string(buffer.c_str()), GetParam().cleaned);
+    EXPECT_STREQ(buffer.c_str(), GetParam().cleaned.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CleanStringTest,

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -160,7 +159,6 @@ inline const char* parseNumber(const char* at, const char* end, bool minusIsSign
 // Copies `text` into a buffer of `size` bytes, cut to the buffer's size minus one.
 inline void copyText(char* buffer, std::size_t size, std::string_view text) {
     std::size_t n = std::min(text.size(), size - 1);
-    // Texts are a few bytes long: a plain loop beats a library call per field.
     for (std::size_t i = 0; i < n; ++i) {
         buffer[i] = text[i];
     }
@@ -282,9 +280,8 @@ class AtomicFile {
     bool open(const char* target) {
         target_ = target;
         std::size_t slash = target_.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash);
-        std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-        temp_ = (slash == std::string::npos ? std::string() : dir + "/") + "." + base + ".XXXXXX";
+        std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+        temp_ = target_.substr(0, base) + "." + target_.substr(base) + ".XXXXXX";
         fd_ = mkstemp(temp_.data());
         if (fd_ < 0) {
             temp_.clear();

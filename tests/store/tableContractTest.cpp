@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,23 @@ TEST(PlantillasWriteTest, ReplacesAnExistingFileWithAPlainFilesMode) {
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644U);
     EXPECT_EQ(dir.listing(), "t.txt\n");
+    std::free(plantillas);
+    plantillacount = 0;
+}
+
+// A path without a folder names a file of the working directory; so does its temporary file.
+TEST(PlantillasWriteTest, WritesABareFileNameInTheWorkingDirectory) {
+    ScratchDir dir;
+    std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    plantillacount = 0;
+    Plantilla* plantillas = nullptr;
+    addPlantilla(Plantilla{1, 7, "Dream", 500, 0}, &plantillas);
+    int result = writePlantillas("bare.txt", plantillas);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(dir.file("bare.txt")), "01-007-Dream-500-0\n");
+    EXPECT_EQ(dir.listing(), "bare.txt\n");
     std::free(plantillas);
     plantillacount = 0;
 }

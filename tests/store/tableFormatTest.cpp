@@ -20,58 +20,49 @@ namespace {
 
 enum class Table { users, configs, plantillas, links, futbolistas, equipos };
 
-// Loads `in` as `table`, writes it to `out`, and returns the number of records loaded.
-int loadAndWrite(Table table, const char* in, const char* out) {
-    switch (table) {
-        case Table::users: {
-            User* users = nullptr;
-            EXPECT_EQ(loadUsers(in, &users), 0);
-            EXPECT_EQ(writeUsers(out, users), 0);
-            return usercount;
-        }
-        case Table::configs: {
-            Config* configs = nullptr;
-            EXPECT_EQ(loadConfigs(in, &configs), 0);
-            // The writer releases the array but leaves the name buffers to their owner.
-            std::string text = readFile(in);
-            auto entries = std::max<long>(std::count(text.begin(), text.end(), '\n'), 3);
-            std::vector<char*> names;
-            for (long i = 0; i < entries; ++i) {
-                names.push_back(configs[i].name);
-            }
-            EXPECT_EQ(writeConfigs(out, configs), 0);
-            for (char* name : names) {
-                std::free(name);
-            }
-            return configCount;
-        }
-        case Table::plantillas: {
-            Plantilla* plantillas = nullptr;
-            EXPECT_EQ(loadPlantillas(in, &plantillas), 0);
-            EXPECT_EQ(writePlantillas(out, plantillas), 0);
-            std::free(plantillas);
-            return plantillacount;
-        }
-        case Table::links: {
-            JugadoresPlantilla* links = nullptr;
-            EXPECT_EQ(loadJugadoresPlantillas(in, &links), 0);
-            EXPECT_EQ(writeJugadoresPlantillas(out, links), 0);
-            return jugadoresPlantillacount;
-        }
-        case Table::futbolistas: {
-            Futbolista* futbolistas = nullptr;
-            EXPECT_EQ(loadFutbolistas(in, &futbolistas), 0);
-            EXPECT_EQ(writeFutbolistas(out, futbolistas), 0);
-            return futbolistacount;
-        }
-        case Table::equipos: {
-            Equipo* equipos = nullptr;
-            EXPECT_EQ(loadEquipos(in, &equipos), 0);
-            EXPECT_EQ(writeEquipos(out, equipos), 0);
-            return equipocount;
-        }
+// Loads `in` and writes the table to `out`; what the writer does not release is released here.
+template <class Record>
+void roundTrip(int (*load)(const char*, Record**), int (*write)(const char*, Record*),
+               bool writerKeepsArray, const char* in, const char* out) {
+    Record* records = nullptr;
+    EXPECT_EQ(load(in, &records), 0);
+    EXPECT_EQ(write(out, records), 0);
+    if (writerKeepsArray) {
+        std::free(records);
     }
-    return -1;
+}
+
+// The configuration's writer releases the array but leaves the name buffers to their owner.
+void roundTripConfigs(const char* in, const char* out) {
+    Config* configs = nullptr;
+    EXPECT_EQ(loadConfigs(in, &configs), 0);
+    std::string text = readFile(in);
+    auto entries = std::max<long>(std::count(text.begin(), text.end(), '\n'), 3);
+    std::vector<char*> names;
+    for (long i = 0; i < entries; ++i) {
+        names.push_back(configs[i].name);
+    }
+    EXPECT_EQ(writeConfigs(out, configs), 0);
+    for (char* name : names) {
+        std::free(name);
+    }
+}
+
+void loadAndWrite(Table table, const char* in, const char* out) {
+    switch (table) {
+        case Table::users:
+            return roundTrip(loadUsers, writeUsers, false, in, out);
+        case Table::configs:
+            return roundTripConfigs(in, out);
+        case Table::plantillas:
+            return roundTrip(loadPlantillas, writePlantillas, true, in, out);
+        case Table::links:
+            return roundTrip(loadJugadoresPlantillas, writeJugadoresPlantillas, false, in, out);
+        case Table::futbolistas:
+            return roundTrip(loadFutbolistas, writeFutbolistas, false, in, out);
+        case Table::equipos:
+            return roundTrip(loadEquipos, writeEquipos, false, in, out);
+    }
 }
 
 struct FormatCase {

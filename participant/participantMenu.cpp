@@ -149,34 +149,31 @@ bool storable(const std::string& name) {
     return !name.empty() && name.find('-') == std::string::npos;
 }
 
-int lastRosterWithId(const Plantilla* plantillas, int id) {
+// Lookups by id walk the whole table and keep the last match; -1 when nothing matches.
+template <class Record, class Matches>
+int lastMatch(const Record* records, int count, Matches matches) {
     int found = -1;
-    for (int i = 0; i < plantillacount; ++i) {
-        if (plantillas[i].id == id) {
+    for (int i = 0; i < count; ++i) {
+        if (matches(records[i])) {
             found = i;
         }
     }
     return found;
+}
+
+int lastRosterWithId(const Plantilla* plantillas, int id) {
+    return lastMatch(plantillas, plantillacount, [id](const Plantilla& p) { return p.id == id; });
 }
 
 int lastFootballerWithId(const Futbolista* futbolistas, int id) {
-    int found = -1;
-    for (int i = 0; i < futbolistacount; ++i) {
-        if (futbolistas[i].id == id) {
-            found = i;
-        }
-    }
-    return found;
+    return lastMatch(futbolistas, futbolistacount,
+                     [id](const Futbolista& f) { return f.id == id; });
 }
 
 int lastLink(const JugadoresPlantilla* links, int rosterId, int playerId) {
-    int found = -1;
-    for (int i = 0; i < jugadoresPlantillacount; ++i) {
-        if (links[i].playerId == playerId && links[i].plantillaId == rosterId) {
-            found = i;
-        }
-    }
-    return found;
+    return lastMatch(links, jugadoresPlantillacount, [=](const JugadoresPlantilla& link) {
+        return link.playerId == playerId && link.plantillaId == rosterId;
+    });
 }
 
 // Funds and prices are 32-bit numbers that wrap as the machine's do.

@@ -15,14 +15,6 @@ int loadedLines = -1;
 // How many entries, each with a name buffer, the last load made.
 int loadedEntries = 0;
 
-char* newName() {
-    void* name = std::calloc(1, nameSize);
-    if (name == nullptr) {
-        table::outOfMemory();
-    }
-    return static_cast<char*>(name);
-}
-
 struct Configs {
     using Record = Config;
     static int& count() { return configCount; }
@@ -32,7 +24,7 @@ struct Configs {
     static int allocated(int lines) { return lines > configCount ? lines : configCount; }
 
     static void read(table::Fields& fields, Config& c) {
-        c.name = newName();
+        c.name = table::allocateText(nameSize);
         fields.read(table::Bounded{c.name, nameSize}, c.value);
     }
 
@@ -40,7 +32,7 @@ struct Configs {
     static void loaded(Config* configs, int records, int lines) {
         for (int i = 0; i < records; ++i) {
             if (configs[i].name == nullptr) {
-                configs[i].name = newName();
+                configs[i].name = table::allocateText(nameSize);
             }
         }
         loadedLines = lines;

@@ -10,39 +10,35 @@
 
 namespace {
 
-// Where the line feeds of a block are, for the lengths of its lines. Sixteen bytes are compared
-// at once where the processor can, since this pass runs over every byte of the largest tables.
-class LineFeeds {
-  public:
-    // Feeds every line length that ends inside [at, end) to `line`, carrying the unfinished
-    // line's length across blocks in `current`.
-    template <class Line>
-    static void scan(const char* at, const char* end, long long& current, Line line) {
-        const char* start = at;
+// Feeds the length of every line that ends inside [at, end) to `line`, carrying the unfinished
+// line's length across blocks in `current`. Sixteen bytes are compared at once where the
+// processor can, since this pass runs over every byte of the largest tables.
+template <class Line>
+void scanLineFeeds(const char* at, const char* end, long long& current, Line line) {
+    const char* start = at;
 #ifdef __SSE2__
-        const __m128i feed = _mm_set1_epi8('\n');
-        for (; end - at >= 16; at += 16) {
-            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-            while (mask != 0) {
-                const char* found = at + __builtin_ctz(mask);
-                line(current + (found - start) + 1);
-                current = 0;
-                start = found + 1;
-                mask &= mask - 1;
-            }
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; end - at >= 16; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        while (mask != 0) {
+            const char* found = at + __builtin_ctz(mask);
+            line(current + (found - start) + 1);
+            current = 0;
+            start = found + 1;
+            mask &= mask - 1;
         }
-#endif
-        for (; at < end; ++at) {
-            if (*at == '\n') {
-                line(current + (at - start) + 1);
-                current = 0;
-                start = at + 1;
-            }
-        }
-        current += end - start;
     }
-};
+#endif
+    for (; at < end; ++at) {
+        if (*at == '\n') {
+            line(current + (at - start) + 1);
+            current = 0;
+            start = at + 1;
+        }
+    }
+    current += end - start;
+}
 
 }  // namespace
 
@@ -54,7 +50,7 @@ int getFileInfo(FILE* file, int* lineBufferSize) {
     long long current = 0;
     std::size_t n;
     while ((n = std::fread(block, 1, blockSize, file)) > 0) {
-        LineFeeds::scan(block, block + n, current, [&](long long length) {
+        scanLineFeeds(block, block + n, current, [&](long long length) {
             longest = length > longest ? length : longest;
             ++lines;
         });

@@ -55,6 +55,16 @@ Record* allocateRecords(long long n) {
     return static_cast<Record*>(block);
 }
 
+// An empty text block of `size` bytes of its own, for the tables that keep texts outside
+// their records.
+inline char* allocateText(std::size_t size) {
+    void* block = std::calloc(1, size);
+    if (block == nullptr) {
+        outOfMemory();
+    }
+    return static_cast<char*>(block);
+}
+
 // Owns a record array taken with calloc/realloc; the consoles hold their tables in these so
 // that every path releases them.
 template <class Record>

@@ -13,24 +13,16 @@ constexpr std::size_t roleSize = 13;
 constexpr std::size_t usernameSize = 5;
 constexpr std::size_t passwordSize = 8;
 
-char* newBlock(std::size_t size) {
-    void* block = std::calloc(1, size);
-    if (block == nullptr) {
-        table::outOfMemory();
-    }
-    return static_cast<char*>(block);
-}
-
 struct Users {
     using Record = User;
     static int& count() { return usercount; }
 
     static void read(table::Fields& fields, User& u) {
-        u.id = newBlock(idSize);
-        u.name = newBlock(nameSize);
-        u.role = newBlock(roleSize);
-        u.username = newBlock(usernameSize);
-        u.password = newBlock(passwordSize);
+        u.id = table::allocateText(idSize);
+        u.name = table::allocateText(nameSize);
+        u.role = table::allocateText(roleSize);
+        u.username = table::allocateText(usernameSize);
+        u.password = table::allocateText(passwordSize);
         fields.read(table::Bounded{u.id, idSize}, table::Bounded{u.name, nameSize},
                     table::Bounded{u.role, roleSize}, table::Bounded{u.username, usernameSize},
                     table::Bounded{u.password, passwordSize});

@@ -34,6 +34,10 @@
 
 #include "store/loadUtils.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace table {
 
 // Running out of memory ends the program: no table operation can leave a usable state behind.
@@ -137,40 +141,90 @@ class Groups {
     std::vector<int> positions_;
 };
 
+// The first `c` in [at, end), or `end`. Sixteen bytes are compared at once where the processor
+// can: the line feeds and the field ends of the largest tables are found this way.
+inline const char* find(const char* at, const char* end, char c) {
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; end - at >= 16; at += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        if (mask != 0) {
+            return at + __builtin_ctz(mask);
+        }
+    }
+#endif
+    while (at < end && *at != c) {
+        ++at;
+    }
+    return at;
+}
+
+inline unsigned digitAt(const char* at) {
+    return static_cast<unsigned char>(*at) - unsigned{'0'};
+}
+
 // Reads a number as "%d" would, from `at` but never past `end`, and without overflow: leading
 // white space is skipped, a sign accepted, reading stops at the first non-digit, no digits give
 // 0, and values beyond 32 bits saturate. Inside a field that is not the last one, a '-' would
-// have ended the field, so it is never a sign there. Returns where reading stopped.
+// have ended the field, so it is never a sign there. `*end` must be readable and no digit, as
+// the line feed or NUL after a line is: it ends every run of digits without a bound check.
+// Returns where reading stopped.
 inline const char* parseNumber(const char* at, const char* end, bool minusIsSign, int& number) {
-    while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
-        ++at;
-    }
     bool negative = false;
-    if (at < end && (*at == '+' || (minusIsSign && *at == '-'))) {
-        negative = *at == '-';
-        ++at;
+    if (digitAt(at) > 9) {
+        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
+            ++at;
+        }
+        if (at < end && (*at == '+' || (minusIsSign && *at == '-'))) {
+            negative = *at == '-';
+            ++at;
+        }
+    }
+    // Nine digits always fit in 32 bits; only a longer run needs the saturating loop.
+    unsigned value = 0;
+    int digits = 0;
+    for (unsigned digit; digits < 9 && (digit = digitAt(at)) <= 9; ++digits, ++at) {
+        value = value * 10 + digit;
     }
     constexpr unsigned long long limit = 1ULL << 31;
-    unsigned long long magnitude = 0;
-    for (; at < end; ++at) {
-        unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-        if (digit > 9) {
-            break;
-        }
+    unsigned long long magnitude = value;
+    for (unsigned digit; (digit = digitAt(at)) <= 9; ++at) {
         magnitude = magnitude * 10 + digit;
         magnitude = magnitude > limit ? limit : magnitude;
     }
-    long long value =
+    long long signedValue =
         negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    number = value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    number = signedValue > INT_MAX ? INT_MAX : static_cast<int>(signedValue);
     return at;
+}
+
+// Copies `size` bytes, `size` up to 32, as two overlapping fixed-size copies: a library call per
+// field would cost more than the copy.
+inline void copyShort(char* to, const char* from, std::size_t size) {
+    if (size >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            to[i] = from[i];
+        }
+    }
 }
 
 // Copies `text` into a buffer of `size` bytes, cut to the buffer's size minus one.
 inline void copyText(char* buffer, std::size_t size, std::string_view text) {
     std::size_t n = std::min(text.size(), size - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        buffer[i] = text[i];
+    if (n <= 32) {
+        copyShort(buffer, text.data(), n);
+    } else {
+        std::memcpy(buffer, text.data(), n);
     }
     buffer[n] = '\0';
 }
@@ -193,19 +247,16 @@ inline Padded padded(int value, int width) {
 
 // The fields of one line, taken in order. Every field but the last is a run of characters other
 // than '-', after any '-' before it; the last field is the rest of the line after the '-' that
-// ended the field before it. A field the line lacks is empty.
+// ended the field before it. A field the line lacks is empty. The line must be followed by its
+// line feed or by a NUL, as LineReader's lines are.
 class Fields {
   public:
     explicit Fields(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
 
-    // A text field: names run to a dozen characters and more, which one library search
-    // passes faster than a loop.
     std::string_view next() {
         skipSeparators();
         const char* start = at_;
-        const void* dash =
-            at_ < end_ ? std::memchr(at_, '-', static_cast<std::size_t>(end_ - at_)) : nullptr;
-        at_ = dash != nullptr ? static_cast<const char*>(dash) : end_;
+        at_ = find(at_, end_, '-');
         std::string_view field(start, static_cast<std::size_t>(at_ - start));
         endField();
         return field;
@@ -224,15 +275,17 @@ class Fields {
     }
 
   private:
+    // The character after the line is no '-', so it stops the run.
     void skipSeparators() {
-        while (at_ < end_ && *at_ == '-') {
+        while (*at_ == '-') {
             ++at_;
         }
     }
 
+    // A number usually ends its field; only other characters behind it need a search.
     void skipField() {
-        while (at_ < end_ && *at_ != '-') {
-            ++at_;
+        if (*at_ != '-') {
+            at_ = find(at_, end_, '-');
         }
     }
 
@@ -355,20 +408,23 @@ class AtomicFile {
     int fd_ = -1;
 };
 
-// Formats lines into a large buffer and hands it to the file in large blocks.
+// Formats lines into a buffer and hands it to the file in whole blocks.
 class LineWriter {
   public:
-    explicit LineWriter(AtomicFile& file) : file_(file) {}
+    explicit LineWriter(AtomicFile& file) : file_(file), buffer_(allocateText(block + slack)) {}
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter() { std::free(buffer_); }
 
-    // Writes `fields...` as one line: separated by '-', ended by a line feed. Room for the whole
-    // line is made once, so that the fields of a fixed-size record are appended unchecked.
+    // Writes `fields...` as one line: separated by '-', ended by a line feed. A line starts
+    // inside the block, so the fields of a fixed-size record fit in the slack unchecked.
     template <class... Field>
     void line(const Field&... fields) {
         constexpr std::size_t fixed = (roomOf<Field>() + ...) + sizeof...(Field);
-        static_assert(fixed <= slack, "a text of any length leaves only the slack behind it");
-        reserve(fixed);
+        static_assert(fixed <= slack, "the fixed-size fields of a line fit in the slack");
+        if (used_ >= block) {
+            emitBlock();
+        }
         bool first = true;
         ((first ? void(first = false) : append('-'), field(fields)), ...);
         append('\n');
@@ -376,16 +432,22 @@ class LineWriter {
 
     // Hands the rest to the file; false once any write has failed.
     bool finish() {
-        flush();
+        if (ok_ && used_ > 0) {
+            ok_ = file_.write(buffer_, used_);
+        }
+        used_ = 0;
         return ok_;
     }
 
   private:
+    // The file is written a whole block at a time, at offsets that are multiples of the block:
+    // the page cache then takes it in large pages. Writes that end anywhere split it into
+    // small ones, which cost half as much again to write and twice as much to flush.
+    static constexpr std::size_t block = std::size_t{1} << 20;
+    // Room behind the block for the fixed-size fields of the line that crosses its end.
+    static constexpr std::size_t slack = 256;
     static constexpr std::size_t numberRoom = 12;  // "-2147483648" and more
     static constexpr int widest = 8;               // widths beyond are never asked for
-    // A text of any length stops this far short of the buffer's end, leaving room for the
-    // fixed-size fields that follow it on its line.
-    static constexpr std::size_t slack = 256;
     // Two digits at a time halve the divisions.
     static constexpr char digitPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -415,7 +477,31 @@ class LineWriter {
     template <std::size_t N>
     void field(const char (&value)[N]) {
         std::memcpy(buffer_ + used_, value, N);
-        used_ += strnlen(value, N);
+        used_ += textLength(value);
+    }
+
+    // As strnlen over the whole buffer, sixteen bytes at a time where the processor can.
+    template <std::size_t N>
+    static std::size_t textLength(const char (&text)[N]) {
+#ifdef __SSE2__
+        if constexpr (N >= 16) {
+            const __m128i nul = _mm_setzero_si128();
+            for (std::size_t at = 0;; at += 16) {
+                // The last block ends at the buffer's end, over bytes already looked at.
+                std::size_t from = std::min(at, N - 16);
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+                auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)));
+                mask >>= at - from;
+                if (mask != 0) {
+                    return at + __builtin_ctz(mask);
+                }
+                if (at + 16 >= N) {
+                    return N;
+                }
+            }
+        }
+#endif
+        return strnlen(text, N);
     }
 
     // As "%0<width>d": zero-filled to `width` characters, the sign included. The digits go
@@ -451,18 +537,18 @@ class LineWriter {
         return out + digits;
     }
 
-    // A text as "%s": up to its NUL, never past `limit` bytes, of any length.
+    // A text as "%s": up to its NUL, never past `limit` bytes, of any length. It fills the
+    // block at most, leaving the slack to the fields behind it.
     void text(const char* text, std::size_t limit) {
         if (text == nullptr) {
             return;
         }
         std::size_t length = strnlen(text, limit);
-        constexpr std::size_t textEnd = sizeof buffer_ - slack;
         while (length > 0) {
-            if (used_ >= textEnd) {
-                flush();
+            if (used_ >= block) {
+                emitBlock();
             }
-            std::size_t n = std::min(length, textEnd - used_);
+            std::size_t n = std::min(length, block - used_);
             std::memcpy(buffer_ + used_, text, n);
             used_ += n;
             text += n;
@@ -470,26 +556,26 @@ class LineWriter {
         }
     }
 
-    void append(char c) { buffer_[used_++] = c; }
-    std::size_t offset(const char* at) const { return static_cast<std::size_t>(at - buffer_); }
-
-    void reserve(std::size_t n) {
-        if (sizeof buffer_ - used_ < n) {
-            flush();
-        }
+    void append(char c) {
+        buffer_[used_++] = c;
+    }
+    std::size_t offset(const char* at) const {
+        return static_cast<std::size_t>(at - buffer_);
     }
 
-    void flush() {
-        if (ok_ && used_ > 0) {
-            ok_ = file_.write(buffer_, used_);
+    // Writes the full block and moves what has run into the slack to the front.
+    void emitBlock() {
+        if (ok_) {
+            ok_ = file_.write(buffer_, block);
         }
-        used_ = 0;
+        std::memmove(buffer_, buffer_ + block, used_ - block);
+        used_ -= block;
     }
 
     AtomicFile& file_;
+    char* buffer_;
     std::size_t used_ = 0;
     bool ok_ = true;
-    char buffer_[1 << 16];
 };
 
 // Hands out the lines of a file that end in a line feed, reading it in large blocks. A line's
@@ -503,10 +589,9 @@ class LineReader {
 
     bool next(std::string_view& line) {
         for (;;) {
-            const char* feed = filled_ > start_ ? static_cast<const char*>(std::memchr(
-                                                      buffer_ + start_, '\n', filled_ - start_))
-                                                : nullptr;
-            if (feed != nullptr) {
+            const char* end = buffer_ + filled_;
+            const char* feed = find(buffer_ + start_, end, '\n');
+            if (feed != end) {
                 std::size_t length = static_cast<std::size_t>(feed - (buffer_ + start_));
                 std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
                 line = std::string_view(buffer_ + start_, text);
@@ -520,8 +605,8 @@ class LineReader {
     }
 
   private:
-    // Keeps the unfinished line at the front and reads more behind it, growing the buffer only
-    // for a line longer than the buffer.
+    // Keeps the unfinished line at the front and reads a whole block behind it, so that every
+    // read starts at a multiple of the block and goes to the file in one call.
     bool refill() {
         if (atEnd_) {
             return false;
@@ -532,8 +617,8 @@ class LineReader {
         }
         start_ = 0;
         filled_ = pending;
-        if (capacity_ - filled_ < blockSize / 2) {
-            std::size_t capacity = capacity_ == 0 ? blockSize : capacity_ * 2;
+        if (capacity_ - filled_ < blockSize) {
+            std::size_t capacity = std::max(capacity_ * 2, filled_ + blockSize);
             void* grown = std::realloc(buffer_, capacity);
             if (grown == nullptr) {
                 outOfMemory();
@@ -541,7 +626,7 @@ class LineReader {
             buffer_ = static_cast<char*>(grown);
             capacity_ = capacity;
         }
-        std::size_t n = std::fread(buffer_ + filled_, 1, capacity_ - filled_, file_);
+        std::size_t n = std::fread(buffer_ + filled_, 1, blockSize, file_);
         if (n == 0) {
             atEnd_ = true;
             return false;

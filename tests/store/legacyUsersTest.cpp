@@ -81,6 +81,18 @@ TEST_F(LegacyUsersTest, AddSharesTheRecordsTexts) {
     EXPECT_EQ(written(), "9-Dee-cronista-dee-a-much-longer-password\n");
 }
 
+// A shared text may be longer than the writer's buffer; the fields behind it still follow it.
+TEST_F(LegacyUsersTest, WritesASharedTextOfMegabytesWhole) {
+    std::string longName(3 * 1024 * 1024 + 17, 'n');
+    char id[] = "9";
+    char role[] = "cronista";
+    char username[] = "dee";
+    char password[] = "pw";
+    addUser(User{id, longName.data(), role, username, password}, &users);
+    addUser(User{id, role, role, username, password}, &users);
+    EXPECT_EQ(written(), "9-" + longName + "-cronista-dee-pw\n9-cronista-cronista-dee-pw\n");
+}
+
 TEST_F(LegacyUsersTest, RemoveMovesTheRestDownInOrder) {
     load("1-A-r-a-p\n2-B-r-b-p\n3-C-r-c-p\n4-D-r-d-p\n5-E-r-e-p\n");
     rmUser(2, &users);

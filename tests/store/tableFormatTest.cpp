@@ -172,6 +172,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A table far larger than the blocks it is read and written in: every line crosses or meets
+// a block's end somewhere, and each must come back as printf and the field widths make it.
+TEST(LargeTableTest, ComesBackLineForLineAcrossBlocks) {
+    std::string file;
+    std::string expected;
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 8) % bound;
+    };
+    char line[160];
+    for (int i = 0; i < 120000; ++i) {
+        // No empty name and no negative price: runs of '-' would merge their fields.
+        std::string name(1 + next(40), static_cast<char>('a' + next(26)));
+        int price = static_cast<int>(next(2000000));
+        int value = static_cast<int>(next(200)) - 100;
+        std::snprintf(line, sizeof line, "%d-%u-%s-%d-%d\n", i, next(100000), name.c_str(), price,
+                      value);
+        file += line;
+        int team = 0;
+        std::sscanf(line, "%*d-%d", &team);
+        std::snprintf(line, sizeof line, "%02d-%03d-%.23s-%d-%d\n", i, team, name.c_str(), price,
+                      value);
+        expected += line;
+    }
+    ScratchDir dir;
+    std::string in = dir.write("in.txt", file);
+    std::string out = dir.file("out.txt");
+    loadAndWrite(Table::futbolistas, in.c_str(), out.c_str());
+    std::string written = readFile(out);
+    auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_EQ(differ.first - written.begin(), written.size()) << "first difference";
+}
+
 // The writers' number formatting against printf itself, at the edges of the 32-bit range.
 TEST(TableNumbersTest, AreWrittenAsPrintfWould) {
     const std::vector<int> values = {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,21 @@ namespace table {
     std::exit(1);
 }
 
+// Asks for huge pages in a large block that is about to be filled: its first touch then costs
+// one fault and one zeroed page per 2 MiB instead of per 4 KiB, and its release as little. The
+// kernel may decline; nothing depends on it.
+inline void preferHugePages(void* block, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
+    std::uintptr_t last = (start + size) & ~(huge - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 // A zero-filled array of `n` records; null for none, which is a valid empty table.
 template <class Record>
 Record* allocateRecords(long long n) {
@@ -56,6 +72,7 @@ Record* allocateRecords(long long n) {
     if (block == nullptr) {
         outOfMemory();
     }
+    preferHugePages(block, static_cast<std::size_t>(n) * sizeof(Record));
     return static_cast<Record*>(block);
 }
 

@@ -604,26 +604,50 @@ class LineReader {
     LineReader& operator=(const LineReader&) = delete;
     ~LineReader() { std::free(buffer_); }
 
+    // The next line, without its line feed, which follows it in the buffer (a NUL does for a
+    // line that holds one).
     bool next(std::string_view& line) {
-        for (;;) {
-            const char* end = buffer_ + filled_;
-            const char* feed = find(buffer_ + start_, end, '\n');
-            if (feed != end) {
-                std::size_t length = static_cast<std::size_t>(feed - (buffer_ + start_));
-                std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
-                line = std::string_view(buffer_ + start_, text);
-                start_ += length + 1;
-                return true;
-            }
-            if (!refill()) {
+        while (feeds_ == 0) {
+            window_ += window;
+            if (window_ >= filled_ && !refill()) {
                 return false;
             }
+            feeds_ = feedsAt(buffer_ + window_);
         }
+        std::size_t feed = window_ + static_cast<std::size_t>(__builtin_ctzll(feeds_));
+        feeds_ &= feeds_ - 1;
+        std::size_t length = feed - start_;
+        std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
+        line = std::string_view(buffer_ + start_, text);
+        start_ = feed + 1;
+        return true;
     }
 
   private:
+    // Line feeds are found a window of 64 bytes at a time, as a mask of their positions:
+    // one search per window instead of one per line, each line then costing one bit scan.
+    static constexpr std::size_t window = 64;
+
+    static std::uint64_t feedsAt(const char* at) {
+        std::uint64_t mask = 0;
+#ifdef __SSE2__
+        const __m128i feed = _mm_set1_epi8('\n');
+        for (std::size_t i = 0; i < window; i += 16) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+            auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+            mask |= std::uint64_t{bits} << i;
+        }
+#else
+        for (std::size_t i = 0; i < window; ++i) {
+            mask |= std::uint64_t{at[i] == '\n'} << i;
+        }
+#endif
+        return mask;
+    }
+
     // Keeps the unfinished line at the front and reads a whole block behind it, so that every
-    // read starts at a multiple of the block and goes to the file in one call.
+    // read starts at a multiple of the block and goes to the file in one call. The unfinished
+    // line holds no line feed, so the search goes on from the window it ends in.
     bool refill() {
         if (atEnd_) {
             return false;
@@ -634,8 +658,8 @@ class LineReader {
         }
         start_ = 0;
         filled_ = pending;
-        if (capacity_ - filled_ < blockSize) {
-            std::size_t capacity = std::max(capacity_ * 2, filled_ + blockSize);
+        if (capacity_ - filled_ < blockSize + window) {
+            std::size_t capacity = std::max(capacity_ * 2, filled_ + blockSize + window);
             void* grown = std::realloc(buffer_, capacity);
             if (grown == nullptr) {
                 outOfMemory();
@@ -651,6 +675,9 @@ class LineReader {
         // Most files hold no NUL at all: look for one once per block, not once per line.
         hasNul_ = hasNul_ || std::memchr(buffer_ + filled_, '\0', n) != nullptr;
         filled_ += n;
+        // The last window reaches past the data: its padding must hold no line feed.
+        std::memset(buffer_ + filled_, 0, window);
+        window_ = pending - pending % window;
         return true;
     }
 
@@ -660,6 +687,8 @@ class LineReader {
     std::size_t capacity_ = 0;
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
+    std::size_t window_ = 0;   // the start of the window that `feeds_` describes
+    std::uint64_t feeds_ = 0;  // its line feeds at or after start_
     bool atEnd_ = false;
     bool hasNul_ = false;
 };

@@ -63,6 +63,45 @@ INSTANTIATE_TEST_SUITE_P(
                     // Lines that straddle the reader's blocks.
                     FileInfoCase{longLine(70000) + "x\n" + longLine(200000), 3, 200002}));
 
+// Against the measure taken one character at a time, on files of many short lines, where
+// several end in one 64-byte window, mixed with long ones that cross windows and blocks.
+TEST(FileInfoReferenceTest, AgreesWithACharacterByCharacterCountOnMixedFiles) {
+    unsigned seed = 7;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245U + 12345U;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        auto size = static_cast<std::size_t>(next(300000));
+        unsigned longLines = next(4);
+        unsigned shortLength = round % 2 == 0 ? 40 : 70;  // all lines short in some files
+        while (text.size() < size) {
+            unsigned length = next(8) < longLines ? next(5000) : next(shortLength);
+            text += std::string(length, 'x');
+            text += '\n';
+        }
+        if (next(2) == 0) {
+            text += std::string(next(100), 'y');  // a last line without its line feed
+        }
+        int lines = 0;
+        int longest = 0;
+        int current = 0;
+        for (char c : text) {
+            ++current;
+            if (c == '\n') {
+                longest = current >= longest ? current + 1 : longest;
+                ++lines;
+                current = 0;
+            }
+        }
+        MemoryFile in(text);
+        int bufferSize = -1;
+        EXPECT_EQ(getFileInfo(in.file, &bufferSize), lines) << "round " << round;
+        EXPECT_EQ(bufferSize, longest) << "round " << round;
+    }
+}
+
 struct CleanCase {
     std::string text;
     std::string cleaned;

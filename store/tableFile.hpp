@@ -442,9 +442,11 @@ class LineWriter {
         if (used_ >= block) {
             emitBlock();
         }
+        char* out = buffer_ + used_;
         bool first = true;
-        ((first ? void(first = false) : append('-'), field(fields)), ...);
-        append('\n');
+        ((first ? void(first = false) : void(*out++ = '-'), out = field(out, fields)), ...);
+        *out++ = '\n';
+        used_ = offset(out);
     }
 
     // Hands the rest to the file; false once any write has failed.
@@ -484,17 +486,22 @@ class LineWriter {
         }
     }
 
-    // The appenders work on a local cursor: a store through a char pointer could otherwise alias
-    // every member and force them to be reloaded byte by byte.
-    void field(int value) { used_ = offset(number(buffer_ + used_, value, 0)); }
-    void field(Padded value) {
-        used_ = offset(number(buffer_ + used_, value.value, std::min(value.width, widest)));
+    // The fields of a line are appended at a cursor of the line's own: a store through a char
+    // pointer could otherwise alias every member and force them to be reloaded byte by byte.
+    // Each appender returns the cursor after its field.
+    static char* field(char* out, int value) { return number(out, value, 0); }
+    static char* field(char* out, Padded value) {
+        return number(out, value.value, std::min(value.width, widest));
     }
-    void field(Bounded value) { text(value.text, value.size); }
+    char* field(char* out, Bounded value) {
+        used_ = offset(out);
+        text(value.text, value.size);
+        return buffer_ + used_;
+    }
     template <std::size_t N>
-    void field(const char (&value)[N]) {
-        std::memcpy(buffer_ + used_, value, N);
-        used_ += textLength(value);
+    static char* field(char* out, const char (&value)[N]) {
+        std::memcpy(out, value, N);
+        return out + textLength(value);
     }
 
     // As strnlen over the whole buffer, sixteen bytes at a time where the processor can.
@@ -573,9 +580,6 @@ class LineWriter {
         }
     }
 
-    void append(char c) {
-        buffer_[used_++] = c;
-    }
     std::size_t offset(const char* at) const {
         return static_cast<std::size_t>(at - buffer_);
     }

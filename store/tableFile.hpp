@@ -534,10 +534,13 @@ class LineWriter {
     static char* number(char* out, int value, int width) {
         unsigned magnitude =
             value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        int digits = 1;
-        for (unsigned bound = 10; digits < 10 && magnitude >= bound; bound *= 10) {
-            ++digits;
-        }
+        // A tree of comparisons: three or four, each predictable within a column of a table.
+        int digits = magnitude < 100000
+                         ? (magnitude < 100 ? (magnitude < 10 ? 1 : 2)
+                                            : (magnitude < 1000 ? 3 : (magnitude < 10000 ? 4 : 5)))
+                         : (magnitude < 10000000
+                                ? (magnitude < 1000000 ? 6 : 7)
+                                : (magnitude < 100000000 ? 8 : (magnitude < 1000000000 ? 9 : 10)));
         if (value < 0) {
             *out++ = '-';
         }

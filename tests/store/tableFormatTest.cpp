@@ -209,9 +209,15 @@ TEST(LargeTableTest, ComesBackLineForLineAcrossBlocks) {
 
 // The writers' number formatting against printf itself, at the edges of the 32-bit range.
 TEST(TableNumbersTest, AreWrittenAsPrintfWould) {
-    const std::vector<int> values = {
-        0,    1,   -1,   5,    -5,     9,       10,      -10,     99,          -99,        100,
-        -100, 999, -999, 1000, 123456, -123456, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+    std::vector<int> values = {0,       5,       -5,          123456,     -123456,
+                               INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
+    // Every change in the count of digits, on both sides and with both signs.
+    for (long long power = 10; power <= 1000000000; power *= 10) {
+        for (long long value : {power / 10, power - 1, power}) {
+            values.push_back(static_cast<int>(value));
+            values.push_back(-static_cast<int>(value));
+        }
+    }
     ScratchDir dir;
     futbolistacount = 0;
     jugadoresPlantillacount = 0;

@@ -103,11 +103,11 @@ struct Writer {
 const std::vector<Writer>& writers() {
     static const std::vector<Writer> all = {
         {"newPlantillas", "newPlantillas.txt", fault::participantLeaves, "Plantillas.txt",
-         fault::manyRosters(3000)},
+         fault::manyRosters(40000)},
         {"Jugadores_Plantillas", "Jugadores_Plantillas.txt", fault::participantBack,
-         "Jugadores_Plantillas.txt", fault::manyLinks(12000)},
+         "Jugadores_Plantillas.txt", fault::manyLinks(110000)},
         {"newFutbolistas", "newFutbolistas.txt", fault::cronistaLeaves, "Futbolistas.txt",
-         fault::manyFootballers(5000)},
+         fault::manyFootballers(40000)},
     };
     return all;
 }
@@ -131,6 +131,9 @@ const harness::Result& reference(const Writer& w) {
     return found->second;
 }
 
+// The writer hands the file over in blocks of this size.
+constexpr long long writeBlock = 1 << 20;
+
 // A file size limit, given relative to the size of the file the visit writes.
 struct DiskFull {
     const Writer* writer;
@@ -146,9 +149,9 @@ std::vector<DiskFull> diskFullCases() {
     static const Limit limits[] = {
         {"Nothing", [](long long) { return 0LL; }},
         {"OneByte", [](long long) { return 1LL; }},
-        {"OneBlockLessOne", [](long long) { return 65535LL; }},
-        {"OneBlock", [](long long) { return 65536LL; }},
-        {"OneBlockAndOne", [](long long) { return 65537LL; }},
+        {"OneBlockLessOne", [](long long) { return writeBlock - 1; }},
+        {"OneBlock", [](long long) { return writeBlock; }},
+        {"OneBlockAndOne", [](long long) { return writeBlock + 1; }},
         {"Half", [](long long size) { return size / 2; }},
         {"OneByteShort", [](long long size) { return size - 1; }},
         {"Exact", [](long long size) { return size; }},
@@ -180,7 +183,7 @@ TEST_P(DiskFullTest, LeavesTheOldFileOrWritesTheWholeNewOne) {
     ASSERT_EQ(normal.exitStatus, 0) << describe(normal);
     std::string written = normal.output(w.output).value_or("<missing>");
     long long size = static_cast<long long>(written.size());
-    ASSERT_GT(size, 65537) << "the table must span more than one write block";
+    ASSERT_GT(size, writeBlock + 1) << "the table must span more than one write block";
     long long limit = GetParam().limit(size);
 
     harness::Setup setup = writerVisit(w);

@@ -52,12 +52,11 @@ namespace table {
 // kernel may decline; nothing depends on it.
 inline void preferHugePages(void* block, std::size_t size) {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-    auto start = reinterpret_cast<std::uintptr_t>(block);
-    std::uintptr_t first = (start + huge - 1) & ~(huge - 1);
-    std::uintptr_t last = (start + size) & ~(huge - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    constexpr std::size_t huge = std::size_t{2} << 20;
+    // The whole huge pages inside the block.
+    std::size_t skipped = (huge - reinterpret_cast<std::uintptr_t>(block) % huge) % huge;
+    if (size >= skipped + huge) {
+        madvise(static_cast<char*>(block) + skipped, (size - skipped) / huge * huge, MADV_HUGEPAGE);
     }
 #endif
 }
@@ -528,19 +527,28 @@ class LineWriter {
         return strnlen(text, N);
     }
 
+    // A tree of comparisons: three or four, each predictable within a column of a table, where
+    // a loop would run once a digit.
+    static int digitCount(unsigned magnitude) {
+        if (magnitude < 100000) {
+            if (magnitude < 100) {
+                return magnitude < 10 ? 1 : 2;
+            }
+            return magnitude < 1000 ? 3 : (magnitude < 10000 ? 4 : 5);
+        }
+        if (magnitude < 10000000) {
+            return magnitude < 1000000 ? 6 : 7;
+        }
+        return magnitude < 100000000 ? 8 : (magnitude < 1000000000 ? 9 : 10);
+    }
+
     // As "%0<width>d": zero-filled to `width` characters, the sign included. The digits go
     // straight to their place, last first; fixed-size copies stay inline where a loop would
     // become a library call per field.
     static char* number(char* out, int value, int width) {
         unsigned magnitude =
             value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        // A tree of comparisons: three or four, each predictable within a column of a table.
-        int digits = magnitude < 100000
-                         ? (magnitude < 100 ? (magnitude < 10 ? 1 : 2)
-                                            : (magnitude < 1000 ? 3 : (magnitude < 10000 ? 4 : 5)))
-                         : (magnitude < 10000000
-                                ? (magnitude < 1000000 ? 6 : 7)
-                                : (magnitude < 100000000 ? 8 : (magnitude < 1000000000 ? 9 : 10)));
+        int digits = digitCount(magnitude);
         if (value < 0) {
             *out++ = '-';
         }

@@ -188,12 +188,10 @@ TEST(LargeTableTest, ComesBackLineForLineAcrossBlocks) {
         std::string name(1 + next(40), static_cast<char>('a' + next(26)));
         int price = static_cast<int>(next(2000000));
         int value = static_cast<int>(next(200)) - 100;
-        std::snprintf(line, sizeof line, "%d-%u-%s-%d-%d\n", i, next(100000), name.c_str(), price,
-                      value);
+        unsigned team = next(100000);
+        std::snprintf(line, sizeof line, "%d-%u-%s-%d-%d\n", i, team, name.c_str(), price, value);
         file += line;
-        int team = 0;
-        std::sscanf(line, "%*d-%d", &team);
-        std::snprintf(line, sizeof line, "%02d-%03d-%.23s-%d-%d\n", i, team, name.c_str(), price,
+        std::snprintf(line, sizeof line, "%02d-%03u-%.23s-%d-%d\n", i, team, name.c_str(), price,
                       value);
         expected += line;
     }

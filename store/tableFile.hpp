@@ -158,7 +158,7 @@ class Groups {
 };
 
 // The first `c` in [at, end), or `end`. Sixteen bytes are compared at once where the processor
-// can: the line feeds and the field ends of the largest tables are found this way.
+// can: the ends of the text fields of the largest tables are found this way.
 inline const char* find(const char* at, const char* end, char c) {
 #ifdef __SSE2__
     const __m128i wanted = _mm_set1_epi8(c);
@@ -460,7 +460,7 @@ class LineWriter {
   private:
     // The file is written a whole block at a time, at offsets that are multiples of the block:
     // the page cache then takes it in large pages. Writes that end anywhere split it into
-    // small ones, which cost half as much again to write and twice as much to flush.
+    // small ones, which cost half as much again to write and nearly twice as much to flush.
     static constexpr std::size_t block = std::size_t{1} << 20;
     // Room behind the block for the fixed-size fields of the line that crosses its end.
     static constexpr std::size_t slack = 256;

@@ -12,40 +12,15 @@
 # beside), mawk and /usr/bin/time.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD:-$root/build-bench}
-runs=${RUNS:-5}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 sizes=(100000 1000000 4000000)
 listingSizes=(1000000 4000000)
 
-[[ -n ${EPOCHREALTIME:-} ]] || { echo "run.sh: needs bash 5 or later" >&2; exit 2; }
 for tool in mawk /usr/bin/time cmake; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 2; }
 done
-
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-buildLog=$(mktemp)
-if ! { cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DLEAGUE_BENCH=ON -DBUILD_TESTING=OFF &&
-    cmake --build "$build" --target league leagueGenerate storeVisit; } >"$buildLog" 2>&1; then
-    cat "$buildLog" >&2
-    echo "run.sh: the build failed" >&2
-    rm -f "$buildLog"
-    exit 1
-fi
-rm -f "$buildLog"
-league=$build/league
-generate=$build/bench/leagueGenerate
+buildTargets league leagueGenerate storeVisit
 storeVisit=$build/bench/storeVisit
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/league-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# The screen is cleared through the shell's `clear`; a silent stand-in, a small program as
-# `clear` is, keeps the terminal out.
-mkdir "$work/bin"
-ln -s "$(type -P true)" "$work/bin/clear"
-export PATH="$work/bin:$PATH"
 
 # shellcheck disable=SC2016 # an awk program, for awk to expand
 oneLiner='{printf "%02d-%03d-%s-%d-%d\n",$1,$2,$3,$4,$5}'
@@ -53,40 +28,10 @@ cronistaLeaves=$'cron1\nledger22\n6\n'
 cronistaListsTeams=$'cron1\nledger22\n1\n6\n'
 participantListsAvailable=$'part1\nkickoff1\n2\n0\n2\n5\n6\n'
 
-visit() { "$league" <<<"$1" >/dev/null; }
 # shellcheck disable=SC2002 # the I/O limit: read the bytes, pass them on, write them
 catCat() { cat data/Futbolistas.txt | cat >"$work/cat.out"; }
 oneLinerRun() { mawk -F- "$oneLiner" data/Futbolistas.txt >"$work/mawk.out"; }
 storeOnly() { "$storeVisit"; }
-
-# Microseconds that one run of "$@" takes, the whole process. The clock is bash's own, so that
-# no process started to read it is counted.
-elapsed() {
-    local start=${EPOCHREALTIME/[.,]/}
-    "$@"
-    local end=${EPOCHREALTIME/[.,]/}
-    echo $((end - start))
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
-# Median times of several commands, run in turn (A B C A B C ...) so that a drift of the
-# machine's speed falls on all of them alike; one warm-up round first.
-declare -A medianOf
-timeInTurn() {
-    local name round
-    for name in "$@"; do : >"$work/times.$name"; done
-    for ((round = 0; round <= runs; round++)); do
-        for name in "$@"; do
-            local us
-            us=$(elapsed "${commandOf[$name]}")
-            ((round > 0)) && echo "$us" >>"$work/times.$name"
-        done
-    done
-    for name in "$@"; do medianOf[$name]=$(median <"$work/times.$name"); done
-}
 
 peakMiB() {
     /usr/bin/time -v "$league" <<<"$cronistaLeaves" 2>&1 >/dev/null |
@@ -96,7 +41,7 @@ peakMiB() {
 cronistaVisit() { visit "$cronistaLeaves"; }
 teamsVisit() { visit "$cronistaListsTeams"; }
 availableVisit() { visit "$participantListsAvailable"; }
-declare -A commandOf=(
+commandOf=(
     [visit]=cronistaVisit [store]=storeOnly [cat]=catCat [mawk]=oneLinerRun
     [teams]=teamsVisit [available]=availableVisit
 )
@@ -153,8 +98,6 @@ for what in available teams; do
 done
 
 # The goals, on the league of a million footballers and across the two listing sizes.
-verdict() { awk -v v="$1" -v limit="$3" -v op="$2" 'BEGIN {
-    ok = op == "<=" ? v <= limit : v >= limit; printf "%s %s %s: %s", v, op, limit, ok ? "met" : "missed" }'; }
 echo
 echo "goals at $goalSize footballers:"
 echo "  visit / cat|cat              $(verdict "${goal[visitCat]}" "<=" 4)"

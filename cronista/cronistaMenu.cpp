@@ -5,22 +5,21 @@
 #include <new>
 #include <vector>
 
-#include "store/cleanScan.hpp"
+#include "console/groups.hpp"
+#include "console/input.hpp"
+#include "console/screen.hpp"
+#include "store/leagueFiles.hpp"
 #include "store/plantillasLoad.hpp"
-#include "store/tableFile.hpp"
+#include "store/table/lineWriter.hpp"
+#include "store/table/records.hpp"
 
 namespace {
 
-constexpr const char* rostersPath = "data/Plantillas.txt";
-constexpr const char* teamsPath = "data/Equipos.txt";
-constexpr const char* footballersPath = "data/Futbolistas.txt";
-constexpr const char* footballersOutPath = "outputfiles/newFutbolistas.txt";
-
 void writeFootballers(table::Array<Futbolista>& futbolistas) {
-    if (writeFutbolistas(footballersOutPath, futbolistas.get()) == 0) {
+    if (writeFutbolistas(leagueFiles::footballersOut, futbolistas.get()) == 0) {
         futbolistas.release();
     } else {
-        console::reportUnwritable(footballersOutPath);
+        console::reportUnwritable(leagueFiles::footballersOut);
     }
 }
 
@@ -30,12 +29,13 @@ void writeFootballers(table::Array<Futbolista>& futbolistas) {
 void cronistaMenu(User user) try {
     // The rosters are read as the console always has, and not used further.
     table::Array<Plantilla> plantillas;
-    console::loadOrEmpty(loadPlantillas, rostersPath, plantillas.address(), plantillacount);
+    console::loadOrEmpty(loadPlantillas, leagueFiles::rosters, plantillas.address(),
+                         plantillacount);
     table::Array<Futbolista> futbolistas;
     {
         table::Array<Equipo> equipos;
-        console::loadOrEmpty(loadEquipos, teamsPath, equipos.address(), equipocount);
-        console::loadOrEmpty(loadFutbolistas, footballersPath, futbolistas.address(),
+        console::loadOrEmpty(loadEquipos, leagueFiles::teams, equipos.address(), equipocount);
+        console::loadOrEmpty(loadFutbolistas, leagueFiles::footballers, futbolistas.address(),
                              futbolistacount);
         console::clearScreen();
         std::printf("Welcome %s\n", user.name);
@@ -69,13 +69,14 @@ void listTeams(const Equipo* equipos, const Futbolista* futbolistas) {
     for (int i = 0; i < equipocount; ++i) {
         teamIds.push_back(equipos[i].id);
     }
-    table::Groups byTeam(teamIds, futbolistas, futbolistacount,
-                         [](const Futbolista& f) { return f.teamId; });
+    console::Groups byTeam(teamIds, futbolistas, futbolistacount,
+                           [](const Futbolista& f) { return f.teamId; });
+    table::LineWriter out(stdout);
     for (int i = 0; i < equipocount; ++i) {
-        std::printf("ID:%d Team name:%s\n\tPlayers:\n", equipos[i].id, equipos[i].name);
-        for (int position : byTeam.of(equipos[i].id)) {
-            std::printf("\tName:%s Value:%d\n", futbolistas[position].name,
-                        futbolistas[position].value);
-        }
+        out.append("ID:", equipos[i].id, " Team name:", equipos[i].name, "\n\tPlayers:\n");
+        byTeam.forEach(equipos[i].id, futbolistas, [&out](const Futbolista& footballer) {
+            out.append("\tName:", footballer.name, " Value:", footballer.value, "\n");
+        });
     }
+    out.finish();
 }

@@ -1,8 +1,117 @@
-// The program's entry point: one sign-in, then the console of the signed-in user's role.
-#include "entry/login.hpp"
-#include "store/cleanScan.hpp"
+// The program's entry point: the options, then one sign-in and the console of the signed-in
+// user's role.
+#include <getopt.h>
+#include <unistd.h>
 
-int main() {
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/screen.hpp"
+#include "entry/login.hpp"
+
+#ifndef LEAGUE_VERSION
+#define LEAGUE_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int usageError = 2;
+
+void printHelp() {
+    std::fputs(
+        "Usage: league [OPTION]...\n"
+        "Run a fantasy football league at this terminal: sign in, then use the console of\n"
+        "your role. The league's tables are read from data/ and what a console changes is\n"
+        "written to outputfiles/, both in the league folder.\n"
+        "\n"
+        "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
+        "      --help           display this help and exit\n"
+        "      --version        output version information and exit\n"
+        "\n"
+        "Exit status: 0 when every output was written, 1 when one could not be, 2 for a\n"
+        "usage error.\n",
+        stdout);
+}
+
+int usage(const char* problem, const char* word) {
+    std::fprintf(stderr, "league: %s '%s'; try 'league --help' for more information\n", problem,
+                 word);
+    return usageError;
+}
+
+// The option that getopt_long turned down: a short one inside a cluster of them is named alone.
+const char* optionWord(char** argv, char (&shortWord)[3]) {
+    const char* word = argv[optind - 1];
+    if (std::strncmp(word, "--", 2) == 0 || optopt <= 0 || optopt > 127) {
+        return word;
+    }
+    shortWord[1] = static_cast<char>(optopt);
+    return shortWord;
+}
+
+// What the command line asks for, parsed before anything is shown or loaded.
+struct Options {
+    const char* directory = nullptr;
+    bool help = false;
+    bool version = false;
+};
+
+// Returns 0 when the options are usable, else the exit status of the usage error it reported.
+int parseOptions(int argc, char** argv, Options& options) {
+    enum : int { helpOption = 256, versionOption };
+    static const option longOptions[] = {
+        {"directory", required_argument, nullptr, 'C'},
+        {"help", no_argument, nullptr, helpOption},
+        {"version", no_argument, nullptr, versionOption},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    char shortWord[3] = "-?";
+    for (int option; (option = getopt_long(argc, argv, ":C:", longOptions, nullptr)) != -1;) {
+        switch (option) {
+            case 'C':
+                options.directory = optarg;
+                break;
+            case helpOption:
+                options.help = true;
+                break;
+            case versionOption:
+                options.version = true;
+                break;
+            case ':':
+                return usage("missing argument to", optionWord(argv, shortWord));
+            default:
+                return usage("unrecognized option", optionWord(argv, shortWord));
+        }
+    }
+    if (optind < argc) {
+        return usage("unexpected argument", argv[optind]);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = parseOptions(argc, argv, options); status != 0) {
+        return status;
+    }
+    if (options.help) {
+        printHelp();
+        return 0;
+    }
+    if (options.version) {
+        std::puts("league " LEAGUE_VERSION);
+        return 0;
+    }
+    // The league's paths are relative to its folder.
+    if (options.directory != nullptr && chdir(options.directory) != 0) {
+        std::fprintf(stderr, "league: cannot use the league folder %s: %s\n", options.directory,
+                     std::strerror(errno));
+        return 1;
+    }
     login();
     return console::exitStatus();
 }

@@ -1,6 +1,7 @@
 // Fuzzes the console input helpers: menu numbers and lines read from any bytes, each call
 // checked against a reference reading of the same bytes, and every line passed through
 // cleanString.
+#include "console/input.hpp"
 #include "store/cleanScan.hpp"
 
 #include <climits>

@@ -9,80 +9,80 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "store/cleanScan.hpp"
-#include "store/tableFile.hpp"
+#include "console/groups.hpp"
+#include "console/input.hpp"
+#include "console/screen.hpp"
+#include "store/leagueFiles.hpp"
+#include "store/table/lineWriter.hpp"
+#include "store/table/records.hpp"
 
 namespace {
-
-constexpr const char* configsPath = "data/Configuracion.txt";
-constexpr const char* rostersPath = "data/Plantillas.txt";
-constexpr const char* linksPath = "data/Jugadores_Plantillas.txt";
-constexpr const char* footballersPath = "data/Futbolistas.txt";
-constexpr const char* rostersOutPath = "outputfiles/newPlantillas.txt";
-constexpr const char* linksOutPath = "outputfiles/Jugadores_Plantillas.txt";
 
 // Configuration entries by their place in the file, counted from 0.
 constexpr int maxRostersEntry = 0;
 constexpr int startingFundsEntry = 1;
-constexpr int rosterMenuEntry = 2;
 constexpr std::size_t rosterNameLength = 29;
 
 // The configuration entries, read by position; without a file every entry is 0.
 class Configuration {
   public:
     Configuration() {
-        if (loadConfigs(configsPath, &configs_) != 0) {
-            console::reportUnreadable(configsPath);
+        if (loadConfigs(leagueFiles::configs, &configs_) != 0) {
+            console::reportUnreadable(leagueFiles::configs);
         }
     }
     Configuration(const Configuration&) = delete;
     Configuration& operator=(const Configuration&) = delete;
     ~Configuration() { configTable::release(configs_); }
 
-    const Config* get() const { return configs_ != nullptr ? configs_ : none_; }
+    const Config* get() const { return configs_ != nullptr ? configs_ : none_.data(); }
 
   private:
     Config* configs_ = nullptr;
-    Config none_[3] = {};
+    std::vector<Config> none_ = std::vector<Config>(static_cast<std::size_t>(configCount));
 };
 
-// The membership table lives from the first visit to the roster configuration menu to the end
-// of the participant's session, so that each visit sees what the earlier ones bought and removed.
-struct Membership {
-    table::Array<JugadoresPlantilla> links;
-    bool loaded = false;
+// The membership table, loaded when a roster configuration menu first needs it.
+class Membership {
+  public:
+    JugadoresPlantilla** links() {
+        if (!loaded_) {
+            console::loadOrEmpty(loadJugadoresPlantillas, leagueFiles::links, links_.address(),
+                                 jugadoresPlantillacount);
+            loaded_ = true;
+        }
+        return links_.address();
+    }
+
+    // The writer releases what it is given, and the membership keeps its table: it gets a copy.
+    void write() const {
+        const JugadoresPlantilla* links = links_.get();
+        int count = links != nullptr ? jugadoresPlantillacount : 0;
+        JugadoresPlantilla* copy = table::allocateRecords<JugadoresPlantilla>(count);
+        if (count > 0) {
+            std::memcpy(copy, links, static_cast<std::size_t>(count) * sizeof(JugadoresPlantilla));
+        }
+        if (writeJugadoresPlantillas(leagueFiles::linksOut, copy) != 0) {
+            console::reportUnwritable(leagueFiles::linksOut);
+            std::free(copy);
+        }
+    }
+
+  private:
+    table::Array<JugadoresPlantilla> links_;
+    bool loaded_ = false;
 };
-Membership membership;
 
-JugadoresPlantilla** sessionLinks() {
-    if (!membership.loaded) {
-        console::loadOrEmpty(loadJugadoresPlantillas, linksPath, membership.links.address(),
-                             jugadoresPlantillacount);
-        membership.loaded = true;
-    }
-    return membership.links.address();
-}
-
-void endSession() {
-    std::free(membership.links.release());
-    membership.loaded = false;
-}
-
-// The writer releases what it is given, and the session keeps its table: it gets a copy.
-void writeLinks(const JugadoresPlantilla* links) {
-    int count = links != nullptr ? jugadoresPlantillacount : 0;
-    JugadoresPlantilla* copy = table::allocateRecords<JugadoresPlantilla>(count);
-    if (count > 0) {
-        std::memcpy(copy, links, static_cast<std::size_t>(count) * sizeof(JugadoresPlantilla));
-    }
-    if (writeJugadoresPlantillas(linksOutPath, copy) != 0) {
-        console::reportUnwritable(linksOutPath);
-        std::free(copy);
-    }
-}
+// What a participant's visit holds from the greeting to Exit, owned by participantMenu and
+// passed down. The membership lives as long, so that each roster configuration menu sees what
+// the earlier ones bought and removed.
+struct Session {
+    Configuration configs;
+    table::Array<Plantilla> plantillas;
+    Membership membership;
+};
 
 bool readId(int* id) {
     return console::readNumber(stdin, id) == console::Input::ok;
@@ -200,22 +200,90 @@ struct Place {
 };
 
 // A place that no roster took is left out.
-void printPlace(const char* label, const Place& place, const Plantilla* plantillas) {
+template <std::size_t N>
+void printPlace(table::LineWriter& out, const char (&label)[N], const Place& place,
+                const Plantilla* plantillas) {
     if (place.position >= 0) {
         const Plantilla& roster = plantillas[place.position];
-        std::printf("%s:%s with %d points\n", label, roster.name, roster.rating);
+        out.append(label, ":", roster.name, " with ", roster.rating, " points\n");
     }
+}
+
+// The roster configuration menu for one roster of the visit.
+void rosterMenu(int rosterId, Plantilla* plantillas, Membership& membership) {
+    JugadoresPlantilla** links = membership.links();
+    {
+        table::Array<Futbolista> futbolistas;
+        console::loadOrEmpty(loadFutbolistas, leagueFiles::footballers, futbolistas.address(),
+                             futbolistacount);
+        console::clearScreen();
+        for (bool back = false; !back;) {
+            std::fputs(
+                "*****Participant Menu*****\nSelect an option\n<1>List players on roster\n"
+                "<2>List available players\n<3>Add player to roster\n"
+                "<4>Delete player from roster\n<5>Back\n",
+                stdout);
+            int choice = 0;
+            if (!console::readChoice(stdin, 5, &choice)) {
+                continue;
+            }
+            switch (choice) {
+                case 1:
+                    listPlayersOnRoster(rosterId, *links, futbolistas.get());
+                    break;
+                case 2:
+                    listAvailablePlayers(rosterId, *links, futbolistas.get());
+                    break;
+                case 3:
+                    addPlayerToRoster(rosterId, links, futbolistas.get(), plantillas);
+                    break;
+                case 4:
+                    deleteFromRoster(rosterId, links);
+                    break;
+                case 5:
+                    back = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    membership.write();
+}
+
+// Lists the user's rosters by position, asks for one and opens its menu.
+void pickRoster(Plantilla* plantillas, User user, Membership& membership) {
+    {
+        table::LineWriter out(stdout);
+        for (int i = 0; i < plantillacount; ++i) {
+            if (plantillas[i].userId == user.id) {
+                out.append("Index:", i, "\tRoster name:", plantillas[i].name, "\n");
+            }
+        }
+        out.finish();
+    }
+    std::fputs("Input roster index\n", stdout);
+    int index = -1;
+    if (!readId(&index) || index < 0 || index >= plantillacount ||
+        plantillas[index].userId != user.id) {
+        std::fputs("That roster doesn't belong to you\n", stdout);
+        return;
+    }
+    std::fputs("Going to cofig menu\n", stdout);
+    rosterMenu(plantillas[index].id, plantillas, membership);
 }
 
 }  // namespace
 
 // Memory that runs out ends the program as the store's tables do, never by an escaping exception.
 void participantMenu(User user) try {
-    Configuration configs;
-    table::Array<Plantilla> plantillas;
-    console::loadOrEmpty(loadPlantillas, rostersPath, plantillas.address(), plantillacount);
+    Session session;
+    Configuration& configs = session.configs;
+    table::Array<Plantilla>& plantillas = session.plantillas;
+    console::loadOrEmpty(loadPlantillas, leagueFiles::rosters, plantillas.address(),
+                         plantillacount);
     std::printf("Welcome %s\n", user.name);
-    for (bool running = true; running;) {
+    for (bool leaving = false; !leaving;) {
         std::fputs(
             "*****Participant Menu*****\nSelect an option\n<1>Create roster\n<2>Configure roster\n"
             "<3>List rosters\n<4>Delete roster\n<5>Show ranking\n<6>Exit\n",
@@ -229,7 +297,7 @@ void participantMenu(User user) try {
                 createRoster(configs.get(), plantillas.address(), user);
                 break;
             case 2:
-                confRoster(configs.get(), plantillas.get(), user);
+                pickRoster(plantillas.get(), user, session.membership);
                 break;
             case 3:
                 listRosters(plantillas.get(), user);
@@ -241,16 +309,15 @@ void participantMenu(User user) try {
                 printRanking(plantillas.get());
                 break;
             case 6:
-                running = false;
+                leaving = true;
                 break;
             default:
                 break;
         }
     }
-    if (writePlantillas(rostersOutPath, plantillas.get()) != 0) {
-        console::reportUnwritable(rostersOutPath);
+    if (writePlantillas(leagueFiles::rostersOut, plantillas.get()) != 0) {
+        console::reportUnwritable(leagueFiles::rostersOut);
     }
-    endSession();
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
 }
@@ -285,14 +352,16 @@ void createRoster(const Config* configs, Plantilla** plantillas, User user) {
 
 void listRosters(const Plantilla* plantillas, User user) {
     long long total = 0;
+    table::LineWriter out(stdout);
     for (int i = 0; i < plantillacount; ++i) {
         const Plantilla& roster = plantillas[i];
         if (roster.userId == user.id) {
-            std::printf("Roster ID:%03d\nRoster name:%s\nRemaining funds:%d\nRating:%d\n\n",
-                        roster.id, roster.name, roster.funds, roster.rating);
+            out.append("Roster ID:", table::padded(roster.id, 3), "\nRoster name:", roster.name,
+                       "\nRemaining funds:", roster.funds, "\nRating:", roster.rating, "\n\n");
             total += roster.rating;
         }
     }
+    out.finish();
     std::printf("Total points of your teams:%lld\n", total);
 }
 
@@ -326,69 +395,24 @@ void printRanking(const Plantilla* plantillas) {
             third = here;
         }
     }
-    std::fputs("Top 3 rosters:\n", stdout);
-    printPlace("First", first, plantillas);
-    printPlace("Second", second, plantillas);
-    printPlace("Third", third, plantillas);
+    table::LineWriter out(stdout);
+    out.append("Top 3 rosters:\n");
+    printPlace(out, "First", first, plantillas);
+    printPlace(out, "Second", second, plantillas);
+    printPlace(out, "Third", third, plantillas);
+    out.finish();
 }
 
-void confRoster(const Config* configs, Plantilla* plantillas, User user) {
-    for (int i = 0; i < plantillacount; ++i) {
-        if (plantillas[i].userId == user.id) {
-            std::printf("Index:%d\tRoster name:%s\n", i, plantillas[i].name);
-        }
-    }
-    std::fputs("Input roster index\n", stdout);
-    int index = -1;
-    if (!readId(&index) || index < 0 || index >= plantillacount ||
-        plantillas[index].userId != user.id) {
-        std::fputs("That roster doesn't belong to you\n", stdout);
-        return;
-    }
-    std::fputs("Going to cofig menu\n", stdout);
-    confRosterMenu(configs[rosterMenuEntry].value, plantillas[index].id, plantillas, user);
+// Called on their own, the roster configuration menus have a membership for that call alone.
+void confRoster([[maybe_unused]] const Config* configs, Plantilla* plantillas, User user) {
+    Membership membership;
+    pickRoster(plantillas, user, membership);
 }
 
 void confRosterMenu([[maybe_unused]] int configValue, int rosterId, Plantilla* plantillas,
                     [[maybe_unused]] User user) {
-    JugadoresPlantilla** links = sessionLinks();
-    {
-        table::Array<Futbolista> futbolistas;
-        console::loadOrEmpty(loadFutbolistas, footballersPath, futbolistas.address(),
-                             futbolistacount);
-        console::clearScreen();
-        for (bool running = true; running;) {
-            std::fputs(
-                "*****Participant Menu*****\nSelect an option\n<1>List players on roster\n"
-                "<2>List available players\n<3>Add player to roster\n"
-                "<4>Delete player from roster\n<5>Back\n",
-                stdout);
-            int choice = 0;
-            if (!console::readChoice(stdin, 5, &choice)) {
-                continue;
-            }
-            switch (choice) {
-                case 1:
-                    listPlayersOnRoster(rosterId, *links, futbolistas.get());
-                    break;
-                case 2:
-                    listAvailablePlayers(rosterId, *links, futbolistas.get());
-                    break;
-                case 3:
-                    addPlayerToRoster(rosterId, links, futbolistas.get(), plantillas);
-                    break;
-                case 4:
-                    deleteFromRoster(rosterId, links);
-                    break;
-                case 5:
-                    running = false;
-                    break;
-                default:
-                    break;
-            }
-        }
-    }
-    writeLinks(*links);
+    Membership membership;
+    rosterMenu(rosterId, plantillas, membership);
 }
 
 void listPlayersOnRoster(int rosterId, const JugadoresPlantilla* links,
@@ -397,13 +421,16 @@ void listPlayersOnRoster(int rosterId, const JugadoresPlantilla* links,
     if (ids.empty()) {
         return;
     }
-    table::Groups byId(ids, futbolistas, futbolistacount, [](const Futbolista& f) { return f.id; });
+    console::Groups byId(ids, futbolistas, futbolistacount,
+                         [](const Futbolista& f) { return f.id; });
+    table::LineWriter out(stdout);
     for (int id : ids) {
         for (int position : byId.of(id)) {
             const Futbolista& footballer = futbolistas[position];
-            std::printf("Player ID:%d Name:%s\n", footballer.id, footballer.name);
+            out.append("Player ID:", footballer.id, " Name:", footballer.name, "\n");
         }
     }
+    out.finish();
 }
 
 int playerIsInRoster(int rosterId, const JugadoresPlantilla* links, Futbolista futbolista) {
@@ -419,14 +446,16 @@ void listAvailablePlayers(int rosterId, const JugadoresPlantilla* links,
                           const Futbolista* futbolistas) {
     std::fputs("Available players:", stdout);
     std::vector<int> ids = linkedIds(rosterId, links);
-    std::unordered_set<int> held(ids.begin(), ids.end());
+    console::KeySet held(ids);
+    table::LineWriter out(stdout);
     for (int i = 0; i < futbolistacount; ++i) {
         const Futbolista& footballer = futbolistas[i];
-        if (held.find(footballer.id) == held.end()) {
-            std::printf("Player ID:%d\nName:%s\nPrice:%d\n\n", footballer.id, footballer.name,
-                        footballer.price);
+        if (!held.has(footballer.id)) {
+            out.append("Player ID:", footballer.id, "\nName:", footballer.name,
+                       "\nPrice:", footballer.price, "\n\n");
         }
     }
+    out.finish();
 }
 
 void addPlayerToRoster(int rosterId, JugadoresPlantilla** links, const Futbolista* futbolistas,

@@ -1,5 +1,5 @@
-// Console I/O shared by the consoles: cleaning a typed line, reading menu numbers and lines,
-// clearing the screen, and reporting table files that could not be read or written.
+// The line utilities that the loaders and the consoles share: cleaning a typed line, and the
+// console's input and screen helpers, one object for all of them.
 #include "store/cleanScan.hpp"
 
 #include <algorithm>
@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "console/input.hpp"
+#include "console/screen.hpp"
 
 void cleanString(char* text) {
     std::size_t length = std::strlen(text);

@@ -2,34 +2,25 @@
 #include "store/loadUtils.hpp"
 
 #include <climits>
-#include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "store/table/bytes.hpp"
 
 namespace {
 
 // Feeds the length of every line that ends inside [at, end) to `line`, carrying the unfinished
-// line's length across blocks in `current`. Sixteen bytes are compared at once where the
-// processor can, since this pass runs over every byte of the largest tables.
+// line's length across blocks in `current`. This pass runs over every byte of the largest
+// tables, so it looks at sixteen bytes at a time.
 template <class Line>
 void scanLineFeeds(const char* at, const char* end, long long& current, Line line) {
     const char* start = at;
-#ifdef __SSE2__
-    const __m128i feed = _mm_set1_epi8('\n');
     for (; end - at >= 16; at += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-        while (mask != 0) {
+        for (unsigned mask = table::matches16(at, '\n'); mask != 0; mask &= mask - 1) {
             const char* found = at + __builtin_ctz(mask);
             line(current + (found - start) + 1);
             current = 0;
             start = found + 1;
-            mask &= mask - 1;
         }
     }
-#endif
     for (; at < end; ++at) {
         if (*at == '\n') {
             line(current + (at - start) + 1);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/input.hpp"
 #include "store/cleanScan.hpp"
 #include "store/loadUtils.hpp"
 

@@ -1,0 +1,28 @@
+// Reading what the user types: menu choices, numbers and lines.
+//
+// Compiled into cleanScan.o with cleanString, the line utilities that the loaders and the
+// consoles share, so that participantMenu.o links with the delivered objects alone.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace console {
+
+enum class Input { ok, notNumber, end };
+
+// Reads a decimal number as a menu choice: white space (empty lines included) is skipped, a sign
+// is accepted, and exactly one character after the number is consumed. Values beyond 32 bits
+// saturate. When no number stands there, the rest of that line is discarded and notNumber is
+// returned; end means the input ended before a number. `value` is written only on ok.
+Input readNumber(FILE* in, int* value);
+
+// Reads a menu choice as readNumber does; at the end of the input the menu's `leave` choice
+// stands in for it. Returns false when no number was typed: the menu is shown again.
+bool readChoice(FILE* in, int leave, int* choice);
+
+// Reads one whole line, its line feed included when there is one, into `line`. Returns false
+// when the input ended before any character was read.
+bool readLine(FILE* in, std::string& line);
+
+}  // namespace console

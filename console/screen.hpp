@@ -1,0 +1,34 @@
+// The terminal and the program's reports: clearing the screen, naming on standard error the
+// table files that could not be read or written, and the exit status that follows from them.
+//
+// Compiled into cleanScan.o with cleanString, so that participantMenu.o links with the
+// delivered objects alone; loadOrEmpty is a template and lives here whole.
+#pragma once
+
+namespace console {
+
+// Flushes standard output, then clears the terminal by running the shell command `clear`.
+void clearScreen();
+
+// Names a data file that could not be opened on standard error, with errno's reason; the
+// console goes on with an empty table.
+void reportUnreadable(const char* path);
+
+// Names an output file that could not be written on standard error, with errno's reason, and
+// turns the program's exit status to 1.
+void reportUnwritable(const char* path);
+
+// The program's exit status: 1 once an output file could not be written, else 0.
+int exitStatus();
+
+// Loads a table with `load`; a file that cannot be read is reported and gives an empty table,
+// never a stale count over an unset pointer.
+template <class Record>
+void loadOrEmpty(int (*load)(const char*, Record**), const char* path, Record** array, int& count) {
+    if (load(path, array) != 0) {
+        reportUnreadable(path);
+        count = 0;
+    }
+}
+
+}  // namespace console

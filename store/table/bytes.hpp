@@ -1,0 +1,82 @@
+// The byte search of the line format: which of a few bytes equal a given one, sixteen at a
+// time where the processor can. Every search over the tables' bytes goes through matches16,
+// so the SIMD code stands here alone.
+//
+// Contract: the functions read exactly the bytes they are given the bounds of, never more;
+// masks have bit i set for byte i.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace table {
+
+// The bytes of [at, at + 16) that equal `c`, as a mask.
+inline unsigned matches16(const char* at, char c) {
+#ifdef __SSE2__
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        mask |= unsigned{at[i] == c} << i;
+    }
+    return mask;
+#endif
+}
+
+// The bytes of [at, at + 64) that equal `c`, as a mask.
+inline std::uint64_t matches64(const char* at, char c) {
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; i += 16) {
+        mask |= std::uint64_t{matches16(at + i, c)} << i;
+    }
+    return mask;
+}
+
+// The first `c` in [at, end), or `end`. The ends of the text fields of the largest tables are
+// found this way.
+inline const char* find(const char* at, const char* end, char c) {
+    for (; end - at >= 16; at += 16) {
+        unsigned mask = matches16(at, c);
+        if (mask != 0) {
+            return at + __builtin_ctz(mask);
+        }
+    }
+    while (at < end && *at != c) {
+        ++at;
+    }
+    return at;
+}
+
+// As strnlen over a whole fixed-size text field. A short field is walked byte by byte, which the
+// compiler folds away for a string literal.
+template <std::size_t N>
+std::size_t textLength(const char (&text)[N]) {
+    if constexpr (N < 16) {
+        std::size_t length = 0;
+        while (length < N && text[length] != '\0') {
+            ++length;
+        }
+        return length;
+    } else {
+        for (std::size_t at = 0;; at += 16) {
+            // The last block ends at the field's end, over bytes already looked at.
+            std::size_t from = at + 16 <= N ? at : N - 16;
+            unsigned mask = matches16(text + from, '\0') >> (at - from);
+            if (mask != 0) {
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+            }
+            if (at + 16 >= N) {
+                return N;
+            }
+        }
+    }
+}
+
+}  // namespace table

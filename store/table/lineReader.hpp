@@ -1,0 +1,112 @@
+// Reading a table file line by line, in large blocks.
+//
+// Contract: LineReader hands out the lines that end in a line feed, without it; what follows
+// the last line feed belongs to no line. A line's text stops at its first NUL byte, as a C
+// string would. The reader owns its buffer; the file stays the caller's.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "store/table/bytes.hpp"
+#include "store/table/records.hpp"
+
+namespace table {
+
+class LineReader {
+  public:
+    explicit LineReader(FILE* file) : file_(file) {}
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() { std::free(buffer_); }
+
+    // The next line, without its line feed, which follows it in the buffer (a NUL does for a
+    // line that holds one).
+    bool next(std::string_view& line) {
+        while (feeds_ == 0) {
+            window_ += window;
+            if (window_ >= filled_ && !refill()) {
+                return false;
+            }
+            feeds_ = matches64(buffer_ + window_, '\n');
+        }
+        std::size_t feed = window_ + static_cast<std::size_t>(__builtin_ctzll(feeds_));
+        feeds_ &= feeds_ - 1;
+        std::size_t length = feed - start_;
+        std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
+        line = std::string_view(buffer_ + start_, text);
+        start_ = feed + 1;
+        return true;
+    }
+
+  private:
+    // Line feeds are found a window of 64 bytes at a time, as a mask of their positions:
+    // one search per window instead of one per line, each line then costing one bit scan.
+    static constexpr std::size_t window = 64;
+
+    // Keeps the unfinished line at the front and reads a whole block behind it, so that every
+    // read starts at a multiple of the block and goes to the file in one call. The unfinished
+    // line holds no line feed, so the search goes on from the window it ends in.
+    bool refill() {
+        if (atEnd_) {
+            return false;
+        }
+        std::size_t pending = filled_ - start_;
+        if (start_ > 0 && pending > 0) {
+            std::memmove(buffer_, buffer_ + start_, pending);
+        }
+        start_ = 0;
+        filled_ = pending;
+        if (capacity_ - filled_ < blockSize + window) {
+            std::size_t capacity = std::max(capacity_ * 2, filled_ + blockSize + window);
+            void* grown = std::realloc(buffer_, capacity);
+            if (grown == nullptr) {
+                outOfMemory();
+            }
+            buffer_ = static_cast<char*>(grown);
+            capacity_ = capacity;
+        }
+        std::size_t n = std::fread(buffer_ + filled_, 1, blockSize, file_);
+        if (n == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        // Most files hold no NUL at all: look for one once per block, not once per line.
+        hasNul_ = hasNul_ || std::memchr(buffer_ + filled_, '\0', n) != nullptr;
+        filled_ += n;
+        // The last window reaches past the data: its padding must hold no line feed.
+        std::memset(buffer_ + filled_, 0, window);
+        window_ = pending - pending % window;
+        return true;
+    }
+
+    static constexpr std::size_t blockSize = 1 << 16;
+    FILE* file_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t start_ = 0;
+    std::size_t filled_ = 0;
+    std::size_t window_ = 0;   // the start of the window that `feeds_` describes
+    std::uint64_t feeds_ = 0;  // its line feeds at or after start_
+    bool atEnd_ = false;
+    bool hasNul_ = false;
+};
+
+// Closes a file on every path out of the function that opened it.
+class FileCloser {
+  public:
+    explicit FileCloser(FILE* file) : file_(file) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { std::fclose(file_); }
+
+  private:
+    FILE* file_;
+};
+
+}  // namespace table

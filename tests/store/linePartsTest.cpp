@@ -1,0 +1,242 @@
+// The parts of the line format on their own: fields read from one line, lines written through
+// the block writer to a file and to a stream, the all-or-nothing file, and the byte search.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "store/table/atomicFile.hpp"
+#include "store/table/bytes.hpp"
+#include "store/table/fields.hpp"
+#include "store/table/lineWriter.hpp"
+#include "storeFiles.hpp"
+
+namespace {
+
+// One line read as number, text of 8 bytes, number.
+struct FieldsCase {
+    const char* line;
+    int first;
+    const char* text;
+    int last;
+};
+
+const FieldsCase fieldsCases[] = {
+    {"12-abc-34", 12, "abc", 34},
+    {"--12--abc-34", 12, "abc", 34},         // runs of '-' separate like one
+    {"12-abc--34", 12, "abc", -34},          // the last field keeps its sign
+    {"-7-abc-1", 7, "abc", 1},               // another field's '-' is a separator
+    {"007-x-0009", 7, "x", 9},               // leading zeros are decimal
+    {"  +5-x-1", 5, "x", 1},                 // blanks and a plus sign before a number
+    {"12-abcdefghijk-5", 12, "abcdefg", 5},  // a text is cut to its width minus one
+    {"99999999999-x-99999999999", INT_MAX, "x", INT_MAX},
+    {"1-x--99999999999", 1, "x", INT_MIN},
+    {"12x9-t-3\r", 12, "t", 3},  // digits end a number; a carriage return is no digit
+    {"abc-x-1", 0, "x", 1},      // no digits: 0, and the field still ends at its '-'
+    {"12-abc", 12, "abc", 0},    // a field the line lacks is empty
+    {"", 0, "", 0},
+    {"5-a b c-x", 5, "a b c", 0},
+};
+
+void PrintTo(const FieldsCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
+class FieldsTest : public testing::TestWithParam<FieldsCase> {};
+
+TEST_P(FieldsTest, ReadsTheLineAsTheLoadersDo) {
+    const FieldsCase& c = GetParam();
+    std::string line = c.line;  // followed by its NUL, as a reader's line by its line feed
+    int first = -1;
+    char text[8] = "garbage";
+    int last = -1;
+    table::Fields(line).read(first, text, last);
+    EXPECT_EQ(first, c.first);
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(last, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FieldsTest, testing::ValuesIn(fieldsCases));
+
+TEST(FieldsTest, TheLastTextFieldTakesTheRestOfTheLineDashesIncluded) {
+    std::string line = "04-North-East United";
+    int id = 0;
+    char name[24];
+    table::Fields(line).read(id, name);
+    EXPECT_EQ(id, 4);
+    EXPECT_STREQ(name, "North-East United");
+}
+
+TEST(FieldsTest, ABoundedTextIsCutToItsBufferAndANullBufferIsSkipped) {
+    std::string line = "abcdefgh-ijklmnop";
+    char small[4];
+    table::Fields(line).read(table::Bounded{small, sizeof small}, table::Bounded{nullptr, 0});
+    EXPECT_STREQ(small, "abc");
+}
+
+// A number written as "%0<width>d", against the C library's own formatting.
+TEST(LineWriterTest, NumbersAreWrittenAsPrintfWritesThem) {
+    const int values[] = {0, 1, -1, 7, 42, -42, 99, 100, 999, 1000, 123456789, INT_MAX, INT_MIN};
+    const int widths[] = {0, 2, 3};
+    ScratchDir dir;
+    std::string path = dir.file("numbers");
+    std::string expected;
+    {
+        table::AtomicFile file;
+        ASSERT_TRUE(file.open(path.c_str()));
+        table::LineWriter writer(file);
+        for (int value : values) {
+            for (int width : widths) {
+                writer.line(table::padded(value, width), value);
+                char line[64];
+                std::snprintf(line, sizeof line, "%0*d-%d\n", width, value, value);
+                expected += line;
+            }
+        }
+        ASSERT_TRUE(writer.finish());
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
+// Many lines and one text longer than a block: the blocks join without a byte lost or doubled.
+TEST(LineWriterTest, LinesAndTextsAcrossBlocksComeOutWhole) {
+    ScratchDir dir;
+    std::string path = dir.file("blocks");
+    std::string huge(3 * 1024 * 1024 + 17, 'x');
+    char name[24] = "Ada Stone";
+    std::string expected;
+    {
+        table::AtomicFile file;
+        ASSERT_TRUE(file.open(path.c_str()));
+        table::LineWriter writer(file);
+        for (int i = 0; i < 60000; ++i) {
+            writer.line(table::padded(i, 2), name, i % 7 == 3 ? -i : i);
+            expected += (i < 10 ? "0" : "") + std::to_string(i) + "-Ada Stone-" +
+                        std::to_string(i % 7 == 3 ? -i : i) + "\n";
+            if (i == 30000) {
+                writer.line(table::Bounded{huge.data(), huge.size() + 1}, 5);
+                expected += huge + "-5\n";
+            }
+        }
+        ASSERT_TRUE(writer.finish());
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST(LineWriterTest, AppendJoinsLiteralsTextsAndNumbersInOrderWithTheStreamsOtherOutput) {
+    ScratchDir dir;
+    std::string path = dir.file("listing");
+    FILE* stream = std::fopen(path.c_str(), "w");
+    ASSERT_NE(stream, nullptr);
+    std::fputs("Available players:", stream);
+    char name[24] = "Ben Hale";
+    {
+        table::LineWriter out(stream);
+        out.append("Player ID:", 2, "\nName:", name, "\nPrice:", -120, "\n\n");
+        out.append("Roster ID:", table::padded(7, 3), "\n");
+        EXPECT_TRUE(out.finish());
+    }
+    std::fputs("end\n", stream);
+    ASSERT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(readFile(path),
+              "Available players:Player ID:2\nName:Ben Hale\nPrice:-120\n\nRoster ID:007\nend\n");
+}
+
+TEST(LineWriterTest, AStreamThatTakesNothingIsReportedByFinish) {
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::setvbuf(full, nullptr, _IONBF, 0);
+    {
+        table::LineWriter out(full);
+        out.append("text\n");
+        EXPECT_FALSE(out.finish());
+    }
+    std::fclose(full);
+}
+
+TEST(AtomicFileTest, ACommitReplacesTheTargetWithAFileOfTheUsualMode) {
+    ScratchDir dir;
+    std::string target = dir.write("table", "old\n");
+    table::AtomicFile file;
+    ASSERT_TRUE(file.open(target.c_str()));
+    ASSERT_TRUE(file.write("new\n", 4));
+    EXPECT_EQ(readFile(target), "old\n");
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile(target), "new\n");
+    EXPECT_EQ(dir.listing(), "table\n");
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat status = {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(AtomicFileTest, AFileNeverCommittedLeavesTheTargetAndNoTemporary) {
+    ScratchDir dir;
+    std::string target = dir.write("table", "old\n");
+    {
+        table::AtomicFile file;
+        ASSERT_TRUE(file.open(target.c_str()));
+        ASSERT_TRUE(file.write("partial", 7));
+    }
+    EXPECT_EQ(readFile(target), "old\n");
+    EXPECT_EQ(dir.listing(), "table\n");
+}
+
+TEST(AtomicFileTest, AMissingFolderFailsAtOpenWithItsReason) {
+    ScratchDir dir;
+    std::string target = dir.file("missing/table");
+    table::AtomicFile file;
+    errno = 0;
+    EXPECT_FALSE(file.open(target.c_str()));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(dir.listing(), "");
+}
+
+// The byte search against a plain scan, at every offset and length around the 16-byte steps.
+TEST(BytesTest, FindAndMasksAgreeWithAPlainScan) {
+    std::string text(100, '.');
+    for (std::size_t at : {0U, 5U, 15U, 16U, 17U, 31U, 63U, 64U, 99U}) {
+        text[at] = '-';
+    }
+    for (std::size_t from = 0; from < 40; ++from) {
+        for (std::size_t to = from; to <= text.size(); ++to) {
+            std::size_t plain = text.find('-', from);
+            const char* expected =
+                text.data() + (plain == std::string::npos || plain >= to ? to : plain);
+            ASSERT_EQ(table::find(text.data() + from, text.data() + to, '-'), expected)
+                << from << ".." << to;
+        }
+    }
+    std::uint64_t mask = table::matches64(text.data(), '-');
+    for (std::size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ((mask >> i) & 1U, text[i] == '-' ? 1U : 0U) << i;
+    }
+}
+
+template <std::size_t N>
+std::size_t lengthWithNulAt(std::size_t at) {
+    char text[N];
+    std::fill(text, text + N, 'a');
+    if (at < N) {
+        text[at] = '\0';
+    }
+    return table::textLength(text);
+}
+
+TEST(BytesTest, TextLengthIsStrnlenOverTheWholeField) {
+    for (std::size_t at = 0; at <= 32; ++at) {
+        EXPECT_EQ(lengthWithNulAt<6>(at), std::min<std::size_t>(at, 6)) << at;
+        EXPECT_EQ(lengthWithNulAt<24>(at), std::min<std::size_t>(at, 24)) << at;
+        EXPECT_EQ(lengthWithNulAt<32>(at), std::min<std::size_t>(at, 32)) << at;
+    }
+}
+
+}  // namespace

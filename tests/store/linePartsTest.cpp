@@ -79,17 +79,28 @@ TEST(FieldsTest, ABoundedTextIsCutToItsBufferAndANullBufferIsSkipped) {
     EXPECT_STREQ(small, "abc");
 }
 
+// What `writeLines` writes through a LineWriter into a table file, read back whole.
+template <class WriteLines>
+std::string writtenFile(WriteLines writeLines) {
+    ScratchDir dir;
+    std::string path = dir.file("table");
+    table::AtomicFile file;
+    EXPECT_TRUE(file.open(path.c_str()));
+    {
+        table::LineWriter writer(file);
+        writeLines(writer);
+        EXPECT_TRUE(writer.finish());
+    }
+    EXPECT_TRUE(file.commit());
+    return readFile(path);
+}
+
 // A number written as "%0<width>d", against the C library's own formatting.
 TEST(LineWriterTest, NumbersAreWrittenAsPrintfWritesThem) {
     const int values[] = {0, 1, -1, 7, 42, -42, 99, 100, 999, 1000, 123456789, INT_MAX, INT_MIN};
     const int widths[] = {0, 2, 3};
-    ScratchDir dir;
-    std::string path = dir.file("numbers");
     std::string expected;
-    {
-        table::AtomicFile file;
-        ASSERT_TRUE(file.open(path.c_str()));
-        table::LineWriter writer(file);
+    std::string written = writtenFile([&](table::LineWriter& writer) {
         for (int value : values) {
             for (int width : widths) {
                 writer.line(table::padded(value, width), value);
@@ -98,36 +109,28 @@ TEST(LineWriterTest, NumbersAreWrittenAsPrintfWritesThem) {
                 expected += line;
             }
         }
-        ASSERT_TRUE(writer.finish());
-        ASSERT_TRUE(file.commit());
-    }
-    EXPECT_EQ(readFile(path), expected);
+    });
+    EXPECT_EQ(written, expected);
 }
 
 // Many lines and one text longer than a block: the blocks join without a byte lost or doubled.
 TEST(LineWriterTest, LinesAndTextsAcrossBlocksComeOutWhole) {
-    ScratchDir dir;
-    std::string path = dir.file("blocks");
     std::string huge(3 * 1024 * 1024 + 17, 'x');
     char name[24] = "Ada Stone";
     std::string expected;
-    {
-        table::AtomicFile file;
-        ASSERT_TRUE(file.open(path.c_str()));
-        table::LineWriter writer(file);
+    std::string written = writtenFile([&](table::LineWriter& writer) {
         for (int i = 0; i < 60000; ++i) {
-            writer.line(table::padded(i, 2), name, i % 7 == 3 ? -i : i);
+            int last = i % 7 == 3 ? -i : i;
+            writer.line(table::padded(i, 2), name, last);
             expected += (i < 10 ? "0" : "") + std::to_string(i) + "-Ada Stone-" +
-                        std::to_string(i % 7 == 3 ? -i : i) + "\n";
+                        std::to_string(last) + "\n";
             if (i == 30000) {
                 writer.line(table::Bounded{huge.data(), huge.size() + 1}, 5);
                 expected += huge + "-5\n";
             }
         }
-        ASSERT_TRUE(writer.finish());
-        ASSERT_TRUE(file.commit());
-    }
-    EXPECT_EQ(readFile(path), expected);
+    });
+    EXPECT_EQ(written, expected);
 }
 
 TEST(LineWriterTest, AppendJoinsLiteralsTextsAndNumbersInOrderWithTheStreamsOtherOutput) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -32,11 +31,8 @@ inline Padded padded(int value, int width) {
 
 class LineWriter {
   public:
-    explicit LineWriter(AtomicFile& file) : file_(&file), buffer_(allocateText(block + slack)) {}
-    explicit LineWriter(FILE* stream) : stream_(stream), buffer_(allocateText(block + slack)) {}
-    LineWriter(const LineWriter&) = delete;
-    LineWriter& operator=(const LineWriter&) = delete;
-    ~LineWriter() { std::free(buffer_); }
+    explicit LineWriter(AtomicFile& file) : file_(&file) {}
+    explicit LineWriter(FILE* stream) : stream_(stream) {}
 
     // Writes `fields...` as one table line: separated by '-', ended by a line feed.
     template <class... Field>
@@ -209,7 +205,8 @@ class LineWriter {
 
     AtomicFile* file_ = nullptr;
     FILE* stream_ = nullptr;
-    char* buffer_;
+    TextBlock storage_{block + slack};
+    char* buffer_ = storage_.get();
     std::size_t used_ = 0;
     bool ok_ = true;
 };

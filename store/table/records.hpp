@@ -58,6 +58,20 @@ inline char* allocateText(std::size_t size) {
     return static_cast<char*>(block);
 }
 
+// Owns a text block of its own, released on every path.
+class TextBlock {
+  public:
+    explicit TextBlock(std::size_t size) : text_(allocateText(size)) {}
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+    ~TextBlock() { std::free(text_); }
+
+    char* get() const { return text_; }
+
+  private:
+    char* text_;
+};
+
 // A text field outside the record: a buffer of `size` bytes.
 struct Bounded {
     char* text;

@@ -23,16 +23,17 @@ struct GroupsCase {
     long long span;
     int records;
     int keys;
+    unsigned seed;
 };
 
 const GroupsCase groupsCases[] = {
-    {"CloseKeys", 1, 50, 2000, 40},
-    {"FarApartKeys", -1000000000, 2000000000, 2000, 40},
-    {"NegativeKeys", -60, 50, 500, 30},
-    {"AtTheTopOfTheRange", INT_MAX - 30, 31, 500, 20},
-    {"AtTheBottomOfTheRange", INT_MIN, 31, 500, 20},
-    {"NoRecords", 1, 50, 0, 10},
-    {"NoKeys", 1, 50, 100, 0},
+    {"CloseKeys", 1, 50, 2000, 40, 1},
+    {"FarApartKeys", -1000000000, 2000000000, 2000, 40, 2},
+    {"NegativeKeys", -60, 50, 500, 30, 3},
+    {"AtTheTopOfTheRange", INT_MAX - 30, 31, 500, 20, 4},
+    {"AtTheBottomOfTheRange", INT_MIN, 31, 500, 20, 5},
+    {"NoRecords", 1, 50, 0, 10, 6},
+    {"NoKeys", 1, 50, 100, 0, 7},
 };
 
 class GroupsTest : public testing::TestWithParam<GroupsCase> {};
@@ -49,7 +50,7 @@ std::vector<int> draw(std::mt19937& random, const GroupsCase& c, int n) {
 
 TEST_P(GroupsTest, EachKeyGivesItsRecordsInTableOrder) {
     const GroupsCase& c = GetParam();
-    std::mt19937 random(7);
+    std::mt19937 random(c.seed);
     std::vector<Record> records;
     for (int key : draw(random, c, c.records)) {
         records.push_back({key});
@@ -63,7 +64,7 @@ TEST_P(GroupsTest, EachKeyGivesItsRecordsInTableOrder) {
     std::set<int> asked(keys.begin(), keys.end());
     for (int key : draw(random, c, 200)) {
         std::vector<int> expected;
-        if (asked.count(key) != 0) {
+        if (asked.contains(key)) {
             for (int i = 0; i < c.records; ++i) {
                 if (records[static_cast<std::size_t>(i)].key == key) {
                     expected.push_back(i);
@@ -77,7 +78,7 @@ TEST_P(GroupsTest, EachKeyGivesItsRecordsInTableOrder) {
             visited.push_back(static_cast<int>(&r - records.data()));
         });
         EXPECT_EQ(visited, expected) << key;
-        EXPECT_EQ(set.has(key), asked.count(key) != 0) << key;
+        EXPECT_EQ(set.has(key), asked.contains(key)) << key;
     }
 }
 

@@ -21,26 +21,26 @@ namespace {
 // One line read as number, text of 8 bytes, number.
 struct FieldsCase {
     const char* line;
-    int first;
     const char* text;
+    int first;
     int last;
 };
 
 const FieldsCase fieldsCases[] = {
-    {"12-abc-34", 12, "abc", 34},
-    {"--12--abc-34", 12, "abc", 34},         // runs of '-' separate like one
-    {"12-abc--34", 12, "abc", -34},          // the last field keeps its sign
-    {"-7-abc-1", 7, "abc", 1},               // another field's '-' is a separator
-    {"007-x-0009", 7, "x", 9},               // leading zeros are decimal
-    {"  +5-x-1", 5, "x", 1},                 // blanks and a plus sign before a number
-    {"12-abcdefghijk-5", 12, "abcdefg", 5},  // a text is cut to its width minus one
-    {"99999999999-x-99999999999", INT_MAX, "x", INT_MAX},
-    {"1-x--99999999999", 1, "x", INT_MIN},
-    {"12x9-t-3\r", 12, "t", 3},  // digits end a number; a carriage return is no digit
-    {"abc-x-1", 0, "x", 1},      // no digits: 0, and the field still ends at its '-'
-    {"12-abc", 12, "abc", 0},    // a field the line lacks is empty
-    {"", 0, "", 0},
-    {"5-a b c-x", 5, "a b c", 0},
+    {"12-abc-34", "abc", 12, 34},
+    {"--12--abc-34", "abc", 12, 34},         // runs of '-' separate like one
+    {"12-abc--34", "abc", 12, -34},          // the last field keeps its sign
+    {"-7-abc-1", "abc", 7, 1},               // another field's '-' is a separator
+    {"007-x-0009", "x", 7, 9},               // leading zeros are decimal
+    {"  +5-x-1", "x", 5, 1},                 // blanks and a plus sign before a number
+    {"12-abcdefghijk-5", "abcdefg", 12, 5},  // a text is cut to its width minus one
+    {"99999999999-x-99999999999", "x", INT_MAX, INT_MAX},
+    {"1-x--99999999999", "x", 1, INT_MIN},
+    {"12x9-t-3\r", "t", 12, 3},  // digits end a number; a carriage return is no digit
+    {"abc-x-1", "x", 0, 1},      // no digits: 0, and the field still ends at its '-'
+    {"12-abc", "abc", 12, 0},    // a field the line lacks is empty
+    {"", "", 0, 0},
+    {"5-a b c-x", "a b c", 5, 0},
 };
 
 void PrintTo(const FieldsCase& c, std::ostream* os) {

@@ -29,9 +29,20 @@ void printHelp() {
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"
-        "Exit status: 0 when every output was written, 1 when one could not be, 2 for a\n"
-        "usage error.\n",
+        "Exit status: 0 when all went well, 1 when an output file could not be written or\n"
+        "the league folder could not be used, 2 for a usage error.\n"
+        "The menus and the tables are described in league(1).\n",
         stdout);
+}
+
+// Text that did not reach standard output (league --help >/dev/full) is a failure like any
+// other unwritten output.
+int outputStatus() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "league: cannot write standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 int usage(const char* problem, const char* word) {
@@ -48,6 +59,13 @@ const char* optionWord(char** argv, char (&shortWord)[3]) {
     }
     shortWord[1] = static_cast<char>(optopt);
     return shortWord;
+}
+
+// Why getopt_long turned an option down: a long option it knows names itself in optopt, and
+// was then given an argument it does not take.
+const char* refusal(char** argv) {
+    bool known = optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0;
+    return known ? "no argument allowed to" : "unrecognized option";
 }
 
 // What the command line asks for, parsed before anything is shown or loaded.
@@ -82,7 +100,7 @@ int parseOptions(int argc, char** argv, Options& options) {
             case ':':
                 return usage("missing argument to", optionWord(argv, shortWord));
             default:
-                return usage("unrecognized option", optionWord(argv, shortWord));
+                return usage(refusal(argv), optionWord(argv, shortWord));
         }
     }
     if (optind < argc) {
@@ -100,11 +118,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         printHelp();
-        return 0;
+        return outputStatus();
     }
     if (options.version) {
         std::puts("league " LEAGUE_VERSION);
-        return 0;
+        return outputStatus();
     }
     // The league's paths are relative to its folder.
     if (options.directory != nullptr && chdir(options.directory) != 0) {

@@ -87,6 +87,8 @@ void expectCase(const Case& c) {
     setup.outputs = c.outputsBefore;
     setup.outputsFileText = "not a folder\n";
     setup.input = c.input;
+    setup.arguments = c.arguments;
+    setup.startIn = c.startIn;
     harness::Result result = harness::run(setup);
 
     EXPECT_FALSE(result.timedOut) << "league was still running after " << setup.timeoutSeconds

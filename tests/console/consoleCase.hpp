@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "harness.hpp"
 
@@ -124,6 +125,9 @@ struct Case {
     bool hasData = true;
     // Files standing in outputfiles/ before the run.
     harness::Files outputsBefore = {};
+    // The command line after the program's path, and where the run starts (see harness::Setup).
+    std::vector<std::string> arguments = {};
+    std::string startIn{};
 };
 
 // Runs the case and checks every part of the result against it.

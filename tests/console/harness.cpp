@@ -62,8 +62,9 @@ Folder kindOf(const fs::path& path) {
     return fs::is_regular_file(status) ? Folder::regularFile : Folder::missing;
 }
 
-// The scratch tree: bin/clear (the stand-in), stdin (the keystrokes), work/ (the working
-// directory). Removed whole on destruction, whatever a case did to its permissions.
+// The scratch tree: bin/clear (the stand-in), stdin (the keystrokes), league/ (the league
+// folder, where a run starts unless told otherwise). Removed whole on destruction, whatever a case
+// did to its permissions.
 class Scratch {
   public:
     Scratch() {
@@ -88,7 +89,7 @@ class Scratch {
 
     fs::path bin() const { return root_ / "bin"; }
     fs::path input() const { return root_ / "stdin"; }
-    fs::path work() const { return root_ / "work"; }
+    fs::path work() const { return root_ / leagueFolder; }
 
   private:
     fs::path root_;
@@ -252,10 +253,13 @@ void reap(pid_t child, Result& result) {
 void runChild(const Scratch& scratch, const Setup& setup, Result& result) {
     std::vector<std::string> words = setup.wrapper;
     words.push_back(setup.program.empty() ? leagueBinary() : setup.program);
+    words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<std::string> environment = environmentFor(scratch, setup);
     std::vector<char*> argv = pointersTo(words);
     std::vector<char*> envp = pointersTo(environment);
-    std::string workDir = scratch.work().string();
+    fs::path start = (scratch.work() / setup.startIn).lexically_normal();
+    fs::create_directories(start);
+    std::string workDir = start.string();
 
     int input = open(scratch.input().c_str(), O_RDONLY | O_CLOEXEC);
     if (input < 0) {

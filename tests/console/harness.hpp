@@ -16,6 +16,10 @@ using Files = std::map<std::string, std::string>;
 // What stands at outputfiles/ in the working directory.
 enum class Folder { directory, missing, regularFile };
 
+// The name of the league folder inside the scratch directory, so that a run started beside it
+// can name it: from startIn "..", `-C league` reaches it.
+inline constexpr const char* leagueFolder = "league";
+
 // The stand-in `clear` prints this marker, so a transcript shows where the screen was cleared.
 inline constexpr const char* clearMarker = "[clear]\n";
 
@@ -34,7 +38,8 @@ struct Setup {
     // The run is killed (SIGKILL to its process group) after this many seconds.
     int timeoutSeconds = 20;
     // Words put before the program's path, for instance {"valgrind", "-q"} or
-    // {"bash", "-c", "ulimit -f 0; exec \"$0\""}; the program path is the last word.
+    // {"bash", "-c", "ulimit -f 0; exec \"$0\" \"$@\""}; the program's path follows them,
+    // then `arguments`.
     std::vector<std::string> wrapper;
     // Extra "NAME=value" entries, set over the inherited environment (PATH already leads to
     // the stand-in `clear`).
@@ -44,6 +49,12 @@ struct Setup {
     std::function<void(const std::string& workDir)> prepare;
     // The program to run; empty means the league built beside these tests.
     std::string program;
+    // Words after the program's path, its command line.
+    std::vector<std::string> arguments;
+    // Where the program starts, relative to the league folder (the folder that holds data/ and
+    // outputfiles/, named `leagueFolder` inside the scratch directory); made when missing.
+    // Empty: in the league folder itself.
+    std::string startIn;
 };
 
 struct Result {

@@ -72,6 +72,22 @@ TEST(HarnessTest, SetsExtraEnvironmentAndRunsPrepare) {
     EXPECT_EQ(result.out, "7\nmade\n");
 }
 
+TEST(HarnessTest, PassesArgumentsAndStartsWhereTold) {
+    harness::Setup setup = shell("printf '%s|' \"$@\"; pwd; ls");
+    setup.arguments = {"-C", std::string(harness::leagueFolder), "two words"};
+    setup.startIn = "..";
+    harness::Result result = harness::run(setup);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    std::string first = result.out.substr(0, result.out.find('\n') + 1);
+    EXPECT_EQ(first.substr(0, first.find('/')), "-C|league|two words|");
+    EXPECT_NE(result.out.find("\nbin\nleague\nstdin\n"), std::string::npos) << result.out;
+
+    setup.arguments = {};
+    setup.startIn = "../elsewhere";
+    result = harness::run(setup);
+    EXPECT_TRUE(result.out.ends_with("/elsewhere\n")) << result.out;
+}
+
 TEST(HarnessTest, KillsARunPastItsTimeout) {
     harness::Setup setup = shell("sleep 30 & sleep 30");
     setup.timeoutSeconds = 1;

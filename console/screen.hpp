@@ -1,5 +1,6 @@
 // The terminal and the program's reports: clearing the screen, naming on standard error the
-// table files that could not be read or written, and the exit status that follows from them.
+// table files that could not be read (after the clear) or written, and the exit status that
+// follows from them.
 //
 // Compiled into cleanScan.o with cleanString, so that participantMenu.o links with the
 // delivered objects alone; loadOrEmpty is a template and lives here whole.
@@ -7,12 +8,18 @@
 
 namespace console {
 
-// Flushes standard output, then clears the terminal by running the shell command `clear`.
+// Flushes standard output, clears the terminal by running the shell command `clear`, then shows
+// the reports held for after it.
 void clearScreen();
 
 // Names a data file that could not be opened on standard error, with errno's reason; the
-// console goes on with an empty table.
+// console goes on with an empty table. The clear that follows a console's loads would wipe the
+// report off the terminal at once, so it is held until the next clearScreen and shown after it.
 void reportUnreadable(const char* path);
+
+// Shows the held reports now, after what standard output holds so far: where no clear follows
+// the loads, and before the program ends.
+void showHeldReports();
 
 // Names an output file that could not be written on standard error, with errno's reason, and
 // turns the program's exit status to 1.

@@ -131,5 +131,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     login();
+    console::showHeldReports();
     return console::exitStatus();
 }

@@ -282,6 +282,8 @@ void participantMenu(User user) try {
     table::Array<Plantilla>& plantillas = session.plantillas;
     console::loadOrEmpty(loadPlantillas, leagueFiles::rosters, plantillas.address(),
                          plantillacount);
+    // This console never clears the screen: what could not be read is named at once.
+    console::showHeldReports();
     std::printf("Welcome %s\n", user.name);
     for (bool leaving = false; !leaving;) {
         std::fputs(

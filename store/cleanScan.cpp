@@ -23,6 +23,11 @@ namespace {
 
 int exitCode = 0;
 
+// The reports waiting for the next clear, formatted when made, while errno still holds the
+// reason. Six tables' reports take a few hundred bytes; one that does not fit is shown at once.
+char heldReports[4096];
+std::size_t heldLength = 0;
+
 bool isSpace(int c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -96,10 +101,29 @@ void clearScreen() {
     // Nothing depends on whether the terminal could be cleared.
     int status = std::system("clear");  // NOLINT(cert-env33-c): a fixed command, no input in it
     static_cast<void>(status);
+    showHeldReports();
 }
 
 void reportUnreadable(const char* path) {
-    std::fprintf(stderr, "league: cannot read %s: %s\n", path, std::strerror(errno));
+    static constexpr char report[] = "league: cannot read %s: %s\n";
+    const char* reason = std::strerror(errno);
+    std::size_t room = sizeof heldReports - heldLength;
+    int length = std::snprintf(heldReports + heldLength, room, report, path, reason);
+    if (length >= 0 && static_cast<std::size_t>(length) < room) {
+        heldLength += static_cast<std::size_t>(length);
+        return;
+    }
+    showHeldReports();
+    std::fprintf(stderr, report, path, reason);
+}
+
+void showHeldReports() {
+    if (heldLength == 0) {
+        return;
+    }
+    std::fflush(stdout);
+    std::fwrite(heldReports, 1, heldLength, stderr);
+    heldLength = 0;
 }
 
 void reportUnwritable(const char* path) {

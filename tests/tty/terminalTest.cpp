@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -161,8 +162,11 @@ class TerminalTest : public ::testing::Test {
         dir_ = pattern;
         fs::create_directory(dir_ / "data");
         fs::create_directory(dir_ / "outputfiles");
+        std::vector<std::string> missing = missingFiles();
         for (const auto& [name, text] : fault::smallLeague()) {
-            std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
+            if (std::find(missing.begin(), missing.end(), name) == missing.end()) {
+                std::ofstream(dir_ / "data" / name, std::ios::binary) << text;
+            }
         }
         pane_ = std::make_unique<Pane>(dir_);
         std::string why = pane_->start(dir_, paneCommand());
@@ -170,6 +174,9 @@ class TerminalTest : public ::testing::Test {
             GTEST_SKIP() << "tmux cannot start here, so the terminal is not tested: " << why;
         }
     }
+
+    // The data files left out of the scratch league.
+    virtual std::vector<std::string> missingFiles() { return {}; }
 
     // The shell survives Ctrl-C and Ctrl-\ (a trap, not an ignored signal, so league still gets
     // them) and shows, after league, its exit status and the terminal's modes.
@@ -291,6 +298,95 @@ TEST_F(TerminalTest, EndOfInputAtThePasswordPromptRefusesAndRestoresEcho) {
     EXPECT_NE(screen.find(cases::refused + "[exit 0]"), std::string::npos) << screen;
     EXPECT_TRUE(Pane::echoes(screen.substr(screen.find("[exit ")))) << screen;
 }
+
+// A table that cannot be read is named on the terminal where the clear that follows the loads
+// cannot wipe it: after that clear, or at once where none follows.
+struct UnreadableCase {
+    const char* name;
+    std::vector<std::string> missing;
+    // Signs in with these unless empty; then each pair: the text to wait for, the keys to type.
+    const char* username;
+    const char* password;
+    std::vector<std::pair<std::string, std::string>> steps;
+    // The lines the screen shows then; on its top line when a clear came just before them.
+    std::string shown;
+    bool onTop;
+};
+
+class UnreadableOnScreenTest : public TerminalTest,
+                               public ::testing::WithParamInterface<UnreadableCase> {
+  protected:
+    std::vector<std::string> missingFiles() override { return GetParam().missing; }
+};
+
+TEST_P(UnreadableOnScreenTest, StaysOnTheScreen) {
+    const UnreadableCase& c = GetParam();
+    if (*c.username != '\0') {
+        signIn(c.username, c.password);
+    }
+    for (const auto& [text, keys] : c.steps) {
+        ASSERT_TRUE(pane_->waitForText(text)) << pane_->screen();
+        pane_->type(keys);
+        pane_->press("Enter");
+    }
+    ASSERT_TRUE(pane_->waitForText(c.shown)) << "the screen lacks\n"
+                                             << c.shown << "\nand shows\n"
+                                             << pane_->screen();
+    std::string screen = pane_->screen();
+    if (c.onTop) {
+        EXPECT_EQ(screen.rfind(c.shown, 0), 0U) << screen;
+    } else {
+        EXPECT_EQ(screen.rfind("Username:", 0), 0U) << "the screen was cleared:\n" << screen;
+    }
+}
+
+std::string unreadable(const std::string& table) {
+    return "league: cannot read data/" + table + ": No such file or directory\n";
+}
+
+const UnreadableCase unreadableCases[] = {
+    {"Users", {"Usuarios.txt"}, "", "", {}, unreadable("Usuarios.txt") + "Username:", true},
+    {"CronistaTeams",
+     {"Equipos.txt"},
+     "cass",
+     "pw3",
+     {},
+     unreadable("Equipos.txt") + "Welcome Cass Fenn",
+     true},
+    {"CronistaRostersAndFootballersInLoadOrder",
+     {"Plantillas.txt", "Futbolistas.txt"},
+     "cass",
+     "pw3",
+     {},
+     unreadable("Plantillas.txt") + unreadable("Futbolistas.txt") + "Welcome Cass Fenn",
+     true},
+    {"RosterMenuMembership",
+     {"Jugadores_Plantillas.txt"},
+     "alba",
+     "pw1",
+     {{"<6>Exit", "2"}, {"Input roster index", "0"}},
+     unreadable("Jugadores_Plantillas.txt") + "*****Participant Menu*****\nSelect an option\n"
+                                              "<1>List players on roster",
+     true},
+    {"RosterMenuFootballers",
+     {"Futbolistas.txt"},
+     "alba",
+     "pw1",
+     {{"<6>Exit", "2"}, {"Input roster index", "0"}},
+     unreadable("Futbolistas.txt") + "*****Participant Menu*****",
+     true},
+    // The participant menu never clears: the report follows the sign-in's prompts.
+    {"ParticipantConfiguration",
+     {"Configuracion.txt"},
+     "alba",
+     "pw1",
+     {},
+     "Password:\n" + unreadable("Configuracion.txt") + "Welcome Alba Quill",
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, UnreadableOnScreenTest, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An interactive shell with job control, as a person at the terminal has: Ctrl-Z at the
 // password prompt stops league, the shell takes the terminal back with echo on, and fg resumes

@@ -1,37 +1,14 @@
 // The menus that the man page shows are the menus that league prints, line for line.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "consoleCase.hpp"
 #include "harness.hpp"
+#include "manPage.hpp"
 
 namespace {
-
-std::string readPage() {
-    std::ifstream file(LEAGUE_MAN_PAGE);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A roff text line as the reader sees it, for the few escapes a menu line may need.
-std::string unescape(const std::string& line) {
-    std::string plain;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) {
-            ++i;
-            if (line[i] == '-' || line[i] == 'e') {
-                plain += line[i] == 'e' ? '\\' : '-';
-            }
-            continue;
-        }
-        plain += line[i];
-    }
-    return plain;
-}
 
 // The lines of the first example (.EX to .EE) after the subsection heading, each with its
 // line end; empty when the page has no such subsection.
@@ -44,7 +21,7 @@ std::string menuOnPage(const std::string& page, const std::string& heading) {
     }
     std::string menu;
     while (std::getline(lines, line) && line != ".EE") {
-        menu += unescape(line) + "\n";
+        menu += manPage::unescape(line) + "\n";
     }
     return menu;
 }
@@ -65,7 +42,7 @@ struct MenuCase {
 class ManMenusTest : public testing::TestWithParam<MenuCase> {};
 
 TEST_P(ManMenusTest, PageShowsWhatLeaguePrints) {
-    std::string menu = menuOnPage(readPage(), GetParam().heading);
+    std::string menu = menuOnPage(manPage::read(), GetParam().heading);
     ASSERT_FALSE(menu.empty()) << "no example under .SS " << GetParam().heading;
     harness::Setup setup;
     setup.data = smallLeague();

@@ -1,6 +1,9 @@
 #!/bin/sh
-# Builds the Debian package, installs it on this machine, runs a scripted cronista visit of the
-# installed demo with the installed program, and removes the package again. Run as root.
+# Builds the Debian package (the `package` presets: the flags of dpkg-buildflags), checks its
+# fields and contents, runs lintian on it (any error or warning fails) and hardening-check on its
+# programs, installs it on this machine, runs a scripted cronista visit of the installed demo with
+# the installed program, and removes the package again. Run as root; needs dpkg-dev, lintian and
+# devscripts.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +17,11 @@ fail() {
 [ "$(id -u)" -eq 0 ] || fail "dpkg -i needs root"
 
 build_package() {
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DLEAGUE_WERROR=ON
-    cmake --build "$build"
+    cd "$root"
+    cmake --preset package -DLEAGUE_WERROR=ON
+    cmake --build --preset package
     rm -f "$build"/league_*.deb
-    (cd "$build" && cpack -G DEB)
+    cpack --preset package
     set -- "$build"/league_*.deb
     [ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single league_*.deb"
     deb=$1
@@ -28,19 +31,62 @@ field() {
     dpkg-deb -f "$deb" "$1"
 }
 
+# The version is the changelog's latest, and that is the project's version with a Debian revision.
 check_package() {
     dpkg-deb -I "$deb"
     dpkg-deb -c "$deb"
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+    project=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+    version=$(dpkg-parsechangelog -l "$root/cmake/debian/changelog" -S Version)
     [ "$(field Package)" = league ] || fail "Package is '$(field Package)'"
-    [ "$(field Version)" = "$version" ] || fail "Version '$(field Version)' is not $version"
+    [ "$(field Version)" = "$version" ] || fail "Version '$(field Version)' is not the changelog's $version"
+    [ "${version%-*}" = "$project" ] || fail "the changelog's $version is not the project's $project"
+    [ "$(field Section)" = misc ] || fail "Section is '$(field Section)'"
     [ -n "$(field Maintainer)" ] || fail "no Maintainer"
     field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' lacks what dpkg-shlibdeps finds"
     contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-    for path in ./usr/bin/league ./usr/share/man/man1/league.1 ./usr/share/league/demo/data/ \
-        ./usr/share/league/demo/outputfiles/; do
+    for path in ./usr/bin/league ./usr/share/man/man1/league.1.gz ./usr/share/league/demo/data/ \
+        ./usr/share/doc/league/copyright ./usr/share/doc/league/changelog.Debian.gz \
+        ./usr/share/doc/league/README.md ./usr/share/doc/league/demo/README.md; do
         printf '%s\n' "$contents" | grep -qxF "$path" || fail "$path is not in the package"
     done
+}
+
+# Zero errors and zero warnings; the informational tags are shown, and do not fail.
+lint_package() {
+    lintian --version
+    lintian --display-info --fail-on error,warning "$deb" || fail "lintian finds fault with $deb"
+    echo "package: lintian: no error, no warning"
+}
+
+# Every program of the package has the hardening of dpkg-buildflags: PIE, the stack protector,
+# fortified functions, relro and bindnow. Control flow protection is not among the flags that
+# this dpkg gives, so it is not asked for.
+check_hardening() {
+    unpacked=$(mktemp -d)
+    dpkg-deb -x "$deb" "$unpacked"
+    checked=0
+    for program in "$unpacked"/usr/bin/* "$unpacked"/usr/games/*; do
+        [ -f "$program" ] || continue
+        hardening-check --nocfprotection "$program" || fail "$(basename "$program") lacks hardening"
+        checked=$((checked + 1))
+    done
+    copyright=$unpacked/usr/share/doc/league/copyright
+    check_copyright
+    rm -rf "$unpacked"
+    [ "$checked" -gt 0 ] || fail "no program in the package"
+}
+
+# The machine-readable format, and the licence text word for word that of LICENSE.
+check_copyright() {
+    [ "$(head -n 1 "$copyright")" = \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+        fail "copyright does not open with the format's Format line"
+    grep -qx 'Files: \*' "$copyright" || fail "copyright has no 'Files: *' paragraph"
+    grep -qx 'License: Expat' "$copyright" || fail "copyright names no Expat licence"
+    sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' \
+        >"$unpacked/licence"
+    sed -n '/^Permission/,$p' "$root/LICENSE" | diff -u - "$unpacked/licence" ||
+        fail "the copyright file's licence text is not that of LICENSE"
 }
 
 remove_package() {
@@ -86,7 +132,8 @@ cronista_menu() {
         '<6>Exit'
 }
 
-# The cronista signs in, lists the teams once and leaves.
+# The cronista signs in, lists the teams once and leaves, in a copy of the demo given its own
+# outputfiles/ as the man page says, run from beside it with -C.
 visit_demo() {
     scratch=$(mktemp -d)
     cp -R /usr/share/league/demo "$scratch/demo"
@@ -94,7 +141,8 @@ visit_demo() {
     printf '#!/bin/sh\necho "<clear>"\n' >"$scratch/bin/clear"
     chmod +x "$scratch/bin/clear"
     cd "$scratch/demo"
-    [ -d outputfiles ] && [ -z "$(ls -A outputfiles)" ] || fail "the demo's outputfiles/ is not empty"
+    [ ! -e outputfiles ] || fail "the installed demo ships an outputfiles/"
+    mkdir outputfiles
     cronista=$(awk "$awk_fields"'{ fields($0, 5, u) } u[3] == "cronista" { print; exit }' data/Usuarios.txt)
     [ -n "$cronista" ] || fail "the demo has no cronista"
     name=$(printf '%s\n' "$cronista" | awk "$awk_fields"'{ fields($0, 5, u); print u[2] }')
@@ -110,8 +158,11 @@ visit_demo() {
     expected_footballers >"$scratch/expected-footballers"
 
     status=0
+    cd "$scratch"
     printf '%s\n%s\n1\n6\n' "$user" "$pass" |
-        PATH="$scratch/bin:$PATH" /usr/bin/league >"$scratch/out" 2>"$scratch/err" || status=$?
+        PATH="$scratch/bin:$PATH" /usr/bin/league -C demo >"$scratch/out" 2>"$scratch/err" ||
+        status=$?
+    cd "$scratch/demo"
     [ "$status" -eq 0 ] || fail "league ended with status $status: $(cat "$scratch/err")"
     [ ! -s "$scratch/err" ] || fail "league wrote to standard error: $(cat "$scratch/err")"
     diff -u "$scratch/expected" "$scratch/out" || fail "the cronista's transcript differs"
@@ -124,6 +175,8 @@ visit_demo() {
 
 build_package
 check_package
+lint_package
+check_hardening
 dpkg -i "$deb"
 trap 'dpkg -r league >/dev/null 2>&1 || true' EXIT
 visit_demo

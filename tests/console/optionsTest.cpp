@@ -23,14 +23,16 @@ Case refused(const char* name, std::vector<std::string> arguments, const std::st
             .arguments = std::move(arguments)};
 }
 
-class RefusedCommandLineTest : public testing::TestWithParam<Case> {};
+// Each case: the transcript, standard error, the status and the files of one command line.
+class CommandLineTest : public testing::TestWithParam<Case> {};
 
-TEST_P(RefusedCommandLineTest, OneLineOnStandardErrorAndNothingElse) {
+TEST_P(CommandLineTest, EndsAsExpected) {
     expectCase(GetParam());
 }
 
+// One line on standard error and nothing else.
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, RefusedCommandLineTest,
+    Refused, CommandLineTest,
     testing::Values(
         refused("UnknownLongOption", {"--bogus"}, "unrecognized option '--bogus'"),
         refused("UnknownShortOption", {"-x"}, "unrecognized option '-x'"),
@@ -70,14 +72,8 @@ Case unusableFolder(const char* name, std::vector<std::string> arguments,
             .arguments = std::move(arguments)};
 }
 
-class LeagueFolderTest : public testing::TestWithParam<Case> {};
-
-TEST_P(LeagueFolderTest, VisitsTheFolderNamed) {
-    expectCase(GetParam());
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Folders, LeagueFolderTest,
+    LeagueFolder, CommandLineTest,
     testing::Values(cronistaIn("ShortOptionFromTheParent", "..", {"-C", "league"}),
                     cronistaIn("AttachedShortOptionFromTheParent", "..", {"-Cleague"}),
                     cronistaIn("LongOptionFromTheParent", "..", {"--directory=league"}),

@@ -51,6 +51,28 @@ std::set<std::string> optionsInHelp(const std::string& help) {
     return options;
 }
 
+// A macro line's text: its arguments, a quoted one kept whole, joined by blanks (.B, .I) or,
+// for the macros that alternate fonts (.BI, .BR, .IR...), run together as roff prints them.
+std::string macroText(const std::string& line) {
+    std::size_t space = line.find(' ');
+    if (space == std::string::npos) {
+        return "";
+    }
+    bool alternating = space == 3;
+    std::string text;
+    bool quoted = false;
+    for (std::size_t i = space + 1; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] != ' ' || quoted) {
+            text += line[i];
+        } else if (!alternating && !text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+    }
+    return text;
+}
+
 // The page's options are the tags of the .TP paragraphs under .SH OPTIONS.
 std::set<std::string> optionsOnPage(const std::string& page) {
     std::set<std::string> options;
@@ -60,11 +82,8 @@ std::set<std::string> optionsOnPage(const std::string& page) {
     }
     while (std::getline(lines, line) && !line.starts_with(".SH")) {
         if (line == ".TP" && std::getline(lines, line)) {
-            // A tag given to a font macro (.B, .BI, .BR) keeps the words after the macro.
-            if (line.starts_with(".")) {
-                line = line.substr(line.find(' ') + 1);
-            }
-            options.insert(spellings(manPage::unescape(line)));
+            options.insert(
+                spellings(manPage::unescape(line.starts_with(".") ? macroText(line) : line)));
         }
     }
     return options;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console/screen.hpp"
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return 1;
     }
+    // A report still held when the program ends, by return or by exit (out of memory), is shown.
+    std::atexit(console::showHeldReports);
     login();
-    console::showHeldReports();
     return console::exitStatus();
 }

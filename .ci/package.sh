@@ -62,22 +62,18 @@ lint_package() {
 # fortified functions, relro and bindnow. Control flow protection is not among the flags that
 # this dpkg gives, so it is not asked for.
 check_hardening() {
-    unpacked=$(mktemp -d)
-    dpkg-deb -x "$deb" "$unpacked"
     checked=0
     for program in "$unpacked"/usr/bin/* "$unpacked"/usr/games/*; do
         [ -f "$program" ] || continue
         hardening-check --nocfprotection "$program" || fail "$(basename "$program") lacks hardening"
         checked=$((checked + 1))
     done
-    copyright=$unpacked/usr/share/doc/league/copyright
-    check_copyright
-    rm -rf "$unpacked"
     [ "$checked" -gt 0 ] || fail "no program in the package"
 }
 
 # The machine-readable format, and the licence text word for word that of LICENSE.
 check_copyright() {
+    copyright=$unpacked/usr/share/doc/league/copyright
     [ "$(head -n 1 "$copyright")" = \
         "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
         fail "copyright does not open with the format's Format line"
@@ -176,7 +172,11 @@ visit_demo() {
 build_package
 check_package
 lint_package
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
 check_hardening
+check_copyright
+rm -rf "$unpacked"
 dpkg -i "$deb"
 trap 'dpkg -r league >/dev/null 2>&1 || true' EXIT
 visit_demo

@@ -12,7 +12,7 @@ namespace console {
 // the reports held for after it.
 void clearScreen();
 
-// Names a data file that could not be opened on standard error, with errno's reason; the
+// Names a data file that could not be read on standard error, with errno's reason; the
 // console goes on with an empty table. The clear that follows a console's loads would wipe the
 // report off the terminal at once, so it is held until the next clearScreen and shown after it.
 void reportUnreadable(const char* path);

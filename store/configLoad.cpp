@@ -28,6 +28,12 @@ struct Configs {
         fields.read(table::Bounded{c.name, nameSize}, c.value);
     }
 
+    static void discard(Config* configs, int records) {
+        for (int i = 0; i < records; ++i) {
+            std::free(configs[i].name);
+        }
+    }
+
     // Entries the file did not hold get an empty name of their own.
     static void loaded(Config* configs, int records, int lines) {
         for (int i = 0; i < records; ++i) {

@@ -15,8 +15,8 @@ extern int configCount;
 // Loads the file at `path` into a new array stored through `configs`: one entry per line, and
 // at least configCount entries, the ones the file lacks with an empty name and the value 0.
 // Each entry's name is a 30-byte buffer of its own. configCount is not changed. Returns 0, or 1
-// when the file cannot be opened: then nothing is allocated and *configs is not touched. The
-// caller owns the array and the name buffers.
+// when the file cannot be read (errno tells why): then nothing is allocated and *configs is not
+// touched. The caller owns the array and the name buffers.
 int loadConfigs(const char* path, Config** configs);
 
 // Replaces the file at `path` with the first configCount entries, but never more entries than

@@ -13,8 +13,8 @@ static_assert(std::is_trivially_copyable_v<Equipo>);
 extern int equipocount;
 
 // Loads the file at `path` into a new zero-filled array stored through `equipos` and sets
-// equipocount. Returns 0, or 1 when the file cannot be opened: then nothing is allocated and
-// neither *equipos nor equipocount is touched. The caller owns the new array.
+// equipocount. Returns 0, or 1 when the file cannot be read (errno tells why): then nothing is
+// allocated and neither *equipos nor equipocount is touched. The caller owns the new array.
 int loadEquipos(const char* path, Equipo** equipos);
 
 // Replaces the file at `path` with equipocount records, all or nothing. Returns 0 and releases

@@ -16,8 +16,8 @@ static_assert(std::is_trivially_copyable_v<Futbolista>);
 extern int futbolistacount;
 
 // Loads the file at `path` into a new zero-filled array stored through `futbolistas` and sets
-// futbolistacount. Returns 0, or 1 when the file cannot be opened: then nothing is allocated and
-// neither *futbolistas nor futbolistacount is touched. The caller owns the new array.
+// futbolistacount. Returns 0, or 1 when the file cannot be read (errno tells why): then nothing is
+// allocated and neither *futbolistas nor futbolistacount is touched. The caller owns the new array.
 int loadFutbolistas(const char* path, Futbolista** futbolistas);
 
 // Replaces the file at `path` with futbolistacount records, all or nothing. Returns 0 and

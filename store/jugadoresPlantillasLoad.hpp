@@ -13,8 +13,9 @@ static_assert(std::is_trivially_copyable_v<JugadoresPlantilla>);
 extern int jugadoresPlantillacount;
 
 // Loads the file at `path` into a new zero-filled array stored through `links` and sets
-// jugadoresPlantillacount. Returns 0, or 1 when the file cannot be opened: then nothing is
-// allocated and neither *links nor jugadoresPlantillacount is touched. The caller owns the array.
+// jugadoresPlantillacount. Returns 0, or 1 when the file cannot be read (errno tells why): then
+// nothing is allocated and neither *links nor jugadoresPlantillacount is touched. The caller owns
+// the array.
 int loadJugadoresPlantillas(const char* path, JugadoresPlantilla** links);
 
 // Replaces the file at `path` with jugadoresPlantillacount records, all or nothing. Returns 0

@@ -1,6 +1,7 @@
 // Line utilities shared by the table loaders: measuring a table file before it is read.
 #include "store/loadUtils.hpp"
 
+#include <cerrno>
 #include <climits>
 
 #include "store/table/bytes.hpp"
@@ -46,7 +47,14 @@ int getFileInfo(FILE* file, int* lineBufferSize) {
             ++lines;
         });
     }
-    std::rewind(file);
+    // Rewinding would clear the error indicator, which tells the caller that a read failed.
+    if (std::ferror(file) != 0) {
+        int error = errno;
+        std::fseek(file, 0, SEEK_SET);
+        errno = error;
+    } else {
+        std::rewind(file);
+    }
     long long size = longest == 0 ? 0 : longest + 1;
     *lineBufferSize = size > INT_MAX ? INT_MAX : static_cast<int>(size);
     return lines > INT_MAX ? INT_MAX : static_cast<int>(lines);

@@ -16,8 +16,8 @@ static_assert(std::is_trivially_copyable_v<Plantilla>);
 extern int plantillacount;
 
 // Loads the file at `path` into a new zero-filled array stored through `plantillas` and sets
-// plantillacount. Returns 0, or 1 when the file cannot be opened: then nothing is allocated and
-// neither *plantillas nor plantillacount is touched. The caller owns the new array.
+// plantillacount. Returns 0, or 1 when the file cannot be read (errno tells why): then nothing is
+// allocated and neither *plantillas nor plantillacount is touched. The caller owns the new array.
 int loadPlantillas(const char* path, Plantilla** plantillas);
 
 // Replaces the file at `path` with plantillacount records, all or nothing. Returns 0, or 1

@@ -12,13 +12,18 @@
 //   static constexpr bool releasesOnWrite = false;   the writer keeps the array
 //   static int allocated(int lines);          records to allocate for a file of `lines` lines
 //   static void loaded(Record*, int records, int lines);   after the lines are read
+//   static void discard(Record*, int records);   releases what `read` gave the records of a
+//                                             load that failed after reading
 //   static int written();                     records to write, in place of the count
 //
-// Contract: load returns 0, or 1 when the file cannot be opened, and then changes nothing;
-// write returns 0, or 1 with errno telling why, the old file kept and the array still the
-// caller's; add and remove replace the caller's array. Running out of memory ends the program.
+// Contract: load returns 0, or 1 when the file cannot be read whole (it cannot be opened, is no
+// regular file, holds more lines than a count can hold, or a read fails), with errno telling
+// why, and then changes nothing; write returns 0, or 1 with errno telling why, the old file kept
+// and the array still the caller's; add and remove replace the caller's array. Running out of
+// memory ends the program.
 #pragma once
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -52,18 +57,23 @@ constexpr bool releasesOnWrite() {
     }
 }
 
-// Load: count and measure the file, allocate the array once at its final size, read each line
-// into its record. Record i comes from line i+1 however the line is malformed.
+// Reads an open table file: count and measure it, allocate the array once at its final size,
+// read each line into its record. Record i comes from line i+1 however the line is malformed.
+// Returns 0, or the errno of what kept the file from being read whole, and then changes
+// nothing: a count beyond 32 bits is refused before anything is allocated, and records
+// already read are released when a later read fails.
 template <class Table>
-int load(const char* path, typename Table::Record** array) {
+int readTable(FILE* file, typename Table::Record** array) {
     using Record = typename Table::Record;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return 1;
-    }
-    FileCloser closer(file);
     int lineBufferSize = 0;
     int lines = getFileInfo(file, &lineBufferSize);
+    if (std::ferror(file) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    // getFileInfo saturates: INT_MAX lines may be more than the count can hold.
+    if (lines == INT_MAX) {
+        return EFBIG;
+    }
     int records = lines;
     if constexpr (requires { Table::allocated(lines); }) {
         records = Table::allocated(lines);
@@ -75,6 +85,13 @@ int load(const char* path, typename Table::Record** array) {
         Fields fields(line);
         Table::read(fields, loaded[i]);
     }
+    if (reader.error() != 0) {
+        if constexpr (requires { Table::discard(loaded, records); }) {
+            Table::discard(loaded, records);
+        }
+        std::free(loaded);
+        return reader.error();
+    }
     if constexpr (requires { Table::loaded(loaded, records, lines); }) {
         Table::loaded(loaded, records, lines);
     }
@@ -83,6 +100,21 @@ int load(const char* path, typename Table::Record** array) {
     }
     *array = loaded;
     return 0;
+}
+
+// Load: a regular file, read whole by readTable; errno tells why a load failed.
+template <class Table>
+int load(const char* path, typename Table::Record** array) {
+    int error = 0;
+    if (FILE* file = openTableFile(path); file == nullptr) {
+        error = errno;
+    } else {
+        FileCloser closer(file);
+        error = readTable<Table>(file, array);
+    }
+    // Set once the file is closed, so that nothing on the way out changes it.
+    errno = error;
+    return error == 0 ? 0 : 1;
 }
 
 // Write: the whole table to a temporary file, then over the target. The array is released only

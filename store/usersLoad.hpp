@@ -16,9 +16,9 @@ static_assert(std::is_trivially_copyable_v<User>);
 extern int usercount;
 
 // Loads the file at `path` into a new zero-filled array stored through `users` and sets
-// usercount. Returns 0, or 1 when the file cannot be opened: then nothing is allocated and
-// neither *users nor usercount is touched. The caller owns the new array; the old one is not
-// released. A text longer than its field is cut to the field's width minus one.
+// usercount. Returns 0, or 1 when the file cannot be read (errno tells why): then nothing is
+// allocated and neither *users nor usercount is touched. The caller owns the new array; the old one
+// is not released. A text longer than its field is cut to the field's width minus one.
 int loadUsers(const char* path, User** users);
 
 // Replaces the file at `path` with usercount records, all or nothing. Returns 0 and releases

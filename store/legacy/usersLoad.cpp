@@ -28,6 +28,15 @@ struct Users {
                     table::Bounded{u.password, passwordSize});
     }
 
+    static void discard(User* users, int records) {
+        for (int i = 0; i < records; ++i) {
+            for (char* text : {users[i].id, users[i].name, users[i].role, users[i].username,
+                               users[i].password}) {
+                std::free(text);
+            }
+        }
+    }
+
     // A record added by a caller may share texts of any length.
     static void write(table::LineWriter& line, const User& u) {
         constexpr std::size_t whole = SIZE_MAX;

@@ -18,8 +18,8 @@ extern int usercount;
 
 // Loads the file at `path` into a new array stored through `users` and sets usercount; every
 // field of every record gets a text block of its own, cut to the block's size minus one.
-// Returns 0, or 1 when the file cannot be opened: then nothing is allocated and neither *users
-// nor usercount is touched.
+// Returns 0, or 1 when the file cannot be read (errno tells why): then nothing is allocated and
+// neither *users nor usercount is touched.
 int loadUsers(const char* path, User** users);
 
 // Replaces the file at `path` with usercount records as "%s-%s-%s-%s-%s\n", all or nothing.

@@ -1,11 +1,18 @@
 // Reading a table file line by line, in large blocks.
 //
-// Contract: LineReader hands out the lines that end in a line feed, without it; what follows
-// the last line feed belongs to no line. A line's text stops at its first NUL byte, as a C
-// string would. The reader owns its buffer; the file stays the caller's.
+// Contract: openTableFile opens only a regular file, without ever waiting, and returns null
+// otherwise with errno telling why. LineReader hands out the lines that end in a line feed,
+// without it; what follows the last line feed belongs to no line. A line's text stops at its
+// first NUL byte, as a C string would. A read that fails ends the lines, and error() then gives
+// its errno. The reader owns its buffer; the file stays the caller's.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +31,9 @@ class LineReader {
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
     ~LineReader() { std::free(buffer_); }
+
+    // 0 while every read succeeded, else the errno of the read that failed.
+    int error() const { return error_; }
 
     // The next line, without its line feed, which follows it in the buffer (a NUL does for a
     // line that holds one).
@@ -72,6 +82,12 @@ class LineReader {
             capacity_ = capacity;
         }
         std::size_t n = std::fread(buffer_ + filled_, 1, blockSize, file_);
+        // Only the end of the file or a failed read makes a read short.
+        if (n < blockSize && std::ferror(file_) != 0) {
+            error_ = errno != 0 ? errno : EIO;
+            atEnd_ = true;
+            return false;
+        }
         if (n == 0) {
             atEnd_ = true;
             return false;
@@ -95,7 +111,42 @@ class LineReader {
     std::uint64_t feeds_ = 0;  // its line feeds at or after start_
     bool atEnd_ = false;
     bool hasNul_ = false;
+    int error_ = 0;
 };
+
+// Why a file that opened is still no table file: a table is read twice from its start, and a
+// pipe or a device cannot be rewound or never ends.
+inline int notATableFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return EISDIR;
+    }
+    return S_ISFIFO(mode) || S_ISSOCK(mode) ? ESPIPE : ENOTSUP;
+}
+
+// Opens a regular file for reading. A FIFO or a device is opened without waiting for a writer
+// or a carrier, and without becoming the controlling terminal, only to be refused.
+inline FILE* openTableFile(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat status = {};
+    int error = 0;
+    if (fstat(fd, &status) != 0) {
+        error = errno;
+    } else if (!S_ISREG(status.st_mode)) {
+        error = notATableFile(status.st_mode);
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        error = error != 0 ? error : errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
 
 // Closes a file on every path out of the function that opened it.
 class FileCloser {

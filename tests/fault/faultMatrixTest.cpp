@@ -1,6 +1,10 @@
 // The fault matrix, end to end: full disks and missing output folders at each output file,
 // kills in the middle of a write, damaged data files, standard input cut at every byte, and a
 // standard output that cannot be written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -604,6 +608,112 @@ INSTANTIATE_TEST_SUITE_P(EachDataFile, DamagedDataTest, ::testing::ValuesIn(dama
                          [](const auto& info) {
                              std::string file = info.param.probe->file;
                              return file.substr(0, file.find('.')) + "_" + info.param.kind->name;
+                         });
+
+// A data file that is no regular file, or whose read fails: never a hang, and the visit goes as
+// with the file missing, only the reason differs. A FIFO would block the open without a writer
+// and, with one, be read as junk; /dev/zero never ends; /proc/self/mem is a regular file whose
+// every read fails.
+// A file descriptor that the test holds open through a run.
+struct HeldFile {
+    int fd = -1;
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    void open(const std::string& path, int flags) {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+    }
+};
+
+struct Hostile {
+    const char* name;
+    const char* reason;
+    // Puts the hostile file at `path`.
+    void (*make)(const std::string& path, HeldFile& writer);
+};
+
+void makeFifo(const std::string& path) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+const Hostile hostiles[] = {
+    {"Directory", "Is a directory",
+     [](const std::string& path, HeldFile&) { std::filesystem::create_directory(path); }},
+    {"FifoWithoutWriter", "Illegal seek",
+     [](const std::string& path, HeldFile&) { makeFifo(path); }},
+    // This test holds the writing end, with lines waiting in the pipe.
+    {"FifoWithWriter", "Illegal seek",
+     [](const std::string& path, HeldFile& writer) {
+         makeFifo(path);
+         writer.open(path, O_RDWR | O_NONBLOCK);
+         std::string lines = "01-001-Queued-1-1\n02-002-Lines-2-2\n";
+         ASSERT_EQ(write(writer.fd, lines.data(), lines.size()),
+                   static_cast<ssize_t>(lines.size()));
+     }},
+    {"LinkToDevZero", "Operation not supported",
+     [](const std::string& path, HeldFile&) {
+         std::filesystem::create_symlink("/dev/zero", path);
+     }},
+    {"ReadFails", "Input/output error",
+     [](const std::string& path, HeldFile&) {
+         std::filesystem::create_symlink("/proc/self/mem", path);
+     }},
+};
+
+struct HostileFile {
+    const Probe* probe;
+    const Hostile* hostile;
+};
+
+std::vector<HostileFile> hostileFileCases() {
+    std::vector<HostileFile> all;
+    for (const Probe& p : probes()) {
+        for (const Hostile& h : hostiles) {
+            all.push_back({&p, &h});
+        }
+    }
+    return all;
+}
+
+// gtest shows a row by its name.
+void PrintTo(const HostileFile& c, std::ostream* os) {
+    *os << c.probe->file << " " << c.hostile->name;
+}
+
+class HostileDataFileTest : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(HostileDataFileTest, EndsAsWithTheFileMissingAndSaysWhy) {
+    const Probe& p = *GetParam().probe;
+    const Hostile& h = *GetParam().hostile;
+    harness::Setup setup = visit(p.keys);
+    setup.data.erase(p.file);
+    setup.timeoutSeconds = 5;
+    harness::Result missing = harness::run(setup);
+    HeldFile writer;
+    setup.prepare = [&](const std::string& work) {
+        h.make((std::filesystem::path(work) / "data" / p.file).string(), writer);
+    };
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.out, missing.out);
+    EXPECT_EQ(r.outputs, missing.outputs);
+    EXPECT_EQ(r.exitStatus, missing.exitStatus);
+    std::string named = "league: cannot read data/" + std::string(p.file) + ": ";
+    ASSERT_EQ(missing.err, named + "No such file or directory\n");
+    EXPECT_EQ(r.err, named + h.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDataFile, HostileDataFileTest, ::testing::ValuesIn(hostileFileCases()),
+                         [](const auto& info) {
+                             std::string file = info.param.probe->file;
+                             return file.substr(0, file.find('.')) + "_" + info.param.hostile->name;
                          });
 
 // Standard input cut after every byte of a long session: each run ends within two seconds, on

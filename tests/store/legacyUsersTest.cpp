@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,9 +115,12 @@ TEST_F(LegacyUsersTest, AFailedLoadOrWriteChangesNothing) {
     auto* sentinel = reinterpret_cast<User*>(&dir);
     User* untouched = sentinel;
     usercount = 4;
-    EXPECT_EQ(loadUsers(dir.file("missing.txt").c_str(), &untouched), 1);
-    EXPECT_EQ(untouched, sentinel);
-    EXPECT_EQ(usercount, 4);
+    std::filesystem::create_symlink("/proc/self/mem", dir.file("failing"));
+    for (const char* name : {"missing.txt", "failing"}) {
+        EXPECT_EQ(loadUsers(dir.file(name).c_str(), &untouched), 1) << name;
+        EXPECT_EQ(untouched, sentinel) << name;
+        EXPECT_EQ(usercount, 4) << name;
+    }
     usercount = 0;
     load("1-A-r-a-p\n");
     EXPECT_EQ(writeUsers(dir.file("absent/out.txt").c_str(), users), 1);

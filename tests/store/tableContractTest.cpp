@@ -2,6 +2,7 @@
 // that a failed write never harms the file it was to replace.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/configLoad.hpp"
@@ -17,6 +19,7 @@
 #include "store/futbolistasLoad.hpp"
 #include "store/jugadoresPlantillasLoad.hpp"
 #include "store/plantillasLoad.hpp"
+#include "store/tableFile.hpp"
 #include "store/usersLoad.hpp"
 #include "storeFiles.hpp"
 
@@ -125,14 +128,28 @@ class TableContractTest : public testing::Test {
 using Tables = testing::Types<Users, Plantillas, Links, Futbolistas, Equipos>;
 TYPED_TEST_SUITE(TableContractTest, Tables);
 
+// A file that cannot be opened, one that is no regular file and one whose read fails: the load
+// fails at once, errno telling why, and changes nothing.
 TYPED_TEST(TableContractTest, AFailedLoadLeavesPointerAndCountAlone) {
     ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("directory").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
+    std::filesystem::create_symlink("/proc/self/mem", dir.file("failing"));
+    const std::pair<const char*, int> unreadable[] = {
+        {"missing.txt", ENOENT}, {"directory", EISDIR}, {"fifo", ESPIPE},
+        {"zero", ENOTSUP},       {"failing", EIO},
+    };
     auto* sentinel = reinterpret_cast<typename TypeParam::Record*>(&dir);
-    typename TypeParam::Record* array = sentinel;
-    TypeParam::count() = 7;
-    EXPECT_EQ(TypeParam::load(dir.file("missing.txt").c_str(), &array), 1);
-    EXPECT_EQ(array, sentinel);
-    EXPECT_EQ(TypeParam::count(), 7);
+    for (const auto& [name, error] : unreadable) {
+        typename TypeParam::Record* array = sentinel;
+        TypeParam::count() = 7;
+        errno = 0;
+        EXPECT_EQ(TypeParam::load(dir.file(name).c_str(), &array), 1) << name;
+        EXPECT_EQ(errno, error) << name;
+        EXPECT_EQ(array, sentinel) << name;
+        EXPECT_EQ(TypeParam::count(), 7) << name;
+    }
     TypeParam::count() = 0;
 }
 
@@ -212,6 +229,134 @@ TYPED_TEST(TableContractTest, AWriteThatFailsMidwayKeepsTheOldFile) {
     EXPECT_EQ(TypeParam::count(), 2000);
     EXPECT_EQ(TypeParam::key(this->records[1999]), 1999);
 }
+
+// A stream over `text` whose reads fail, with EIO, once `budget` bytes have been read in all:
+// a disk that fails while the table is counted, or only when it is read again.
+class FailingStream {
+  public:
+    FailingStream(std::string text, std::size_t budget) : text_(std::move(text)), budget_(budget) {
+        cookie_io_functions_t io = {&FailingStream::read, nullptr, &FailingStream::seek, nullptr};
+        file = fopencookie(this, "r", io);
+    }
+    FailingStream(const FailingStream&) = delete;
+    FailingStream& operator=(const FailingStream&) = delete;
+    ~FailingStream() {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+
+    FILE* file = nullptr;
+
+  private:
+    static ssize_t read(void* cookie, char* buffer, std::size_t size) {
+        auto* self = static_cast<FailingStream*>(cookie);
+        if (self->budget_ == 0) {
+            errno = EIO;
+            return -1;
+        }
+        std::size_t n = std::min({size, self->text_.size() - self->at_, self->budget_});
+        std::memcpy(buffer, self->text_.data() + self->at_, n);
+        self->at_ += n;
+        self->budget_ -= n;
+        return static_cast<ssize_t>(n);
+    }
+
+    static int seek(void* cookie, off64_t* offset, int whence) {
+        auto* self = static_cast<FailingStream*>(cookie);
+        if (whence != SEEK_SET || *offset < 0) {
+            return -1;
+        }
+        self->at_ = std::min(static_cast<std::size_t>(*offset), self->text_.size());
+        return 0;
+    }
+
+    std::string text_;
+    std::size_t budget_;
+    std::size_t at_ = 0;
+};
+
+// A table whose records own a text each, as the configuration's and the earlier users' do.
+struct OwningTable {
+    struct Record {
+        char* text;
+        int number;
+    };
+    static int& count() {
+        static int records = 0;
+        return records;
+    }
+    static void read(table::Fields& fields, Record& r) {
+        r.text = table::allocateText(8);
+        fields.read(table::Bounded{r.text, 8}, r.number);
+    }
+    static void discard(Record* records, int n) {
+        for (int i = 0; i < n; ++i) {
+            std::free(records[i].text);
+        }
+    }
+    static void loaded(Record*, int, int) { ++loads(); }
+    static int& loads() {
+        static int finished = 0;
+        return finished;
+    }
+};
+
+// Wherever the read fails, in the count or in the second reading, the load changes nothing and
+// what it took is released (the sanitizer build's leak check sees to that).
+TEST(TableReadTest, AReadThatFailsAnywhereReleasesWhatItTookAndChangesNothing) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += "name" + std::to_string(i) + "-" + std::to_string(i) + "\n";
+    }
+    for (std::size_t budget : {std::size_t{0}, text.size() / 2, text.size(),
+                               text.size() + text.size() / 3, 2 * text.size()}) {
+        FailingStream in(text, budget);
+        ASSERT_NE(in.file, nullptr);
+        auto* sentinel = reinterpret_cast<OwningTable::Record*>(&in);
+        OwningTable::Record* array = sentinel;
+        OwningTable::count() = 7;
+        OwningTable::loads() = 0;
+        EXPECT_EQ(table::readTable<OwningTable>(in.file, &array), EIO) << "budget " << budget;
+        EXPECT_EQ(array, sentinel);
+        EXPECT_EQ(OwningTable::count(), 7);
+        EXPECT_EQ(OwningTable::loads(), 0);
+    }
+    FailingStream whole(text, 3 * text.size());
+    OwningTable::Record* array = nullptr;
+    ASSERT_EQ(table::readTable<OwningTable>(whole.file, &array), 0);
+    ASSERT_EQ(OwningTable::count(), 20000);
+    EXPECT_STREQ(array[19999].text, "name199");
+    EXPECT_EQ(array[19999].number, 19999);
+    OwningTable::discard(array, OwningTable::count());
+    std::free(array);
+}
+
+// A stream of 2^31 empty lines, more than a count can hold, made as it is read.
+ssize_t readLineFeeds(void* cookie, char* buffer, std::size_t size) {
+    auto* left = static_cast<long long*>(cookie);
+    std::size_t n = std::min(size, static_cast<std::size_t>(*left));
+    std::memset(buffer, '\n', n);
+    *left -= static_cast<long long>(n);
+    return static_cast<ssize_t>(n);
+}
+
+// Counting 2^31 lines takes the sanitizers half a minute; the plain build checks it.
+#ifndef LEAGUE_SANITIZED
+TEST(TableReadTest, ALineCountBeyondThirtyTwoBitsIsRefused) {
+    long long left = 1LL << 31;
+    FILE* in = fopencookie(&left, "r", {&readLineFeeds, nullptr, nullptr, nullptr});
+    ASSERT_NE(in, nullptr);
+    auto* sentinel = reinterpret_cast<OwningTable::Record*>(&left);
+    OwningTable::Record* array = sentinel;
+    OwningTable::count() = 7;
+    EXPECT_EQ(table::readTable<OwningTable>(in, &array), EFBIG);
+    EXPECT_EQ(left, 0) << "the whole stream was counted";
+    EXPECT_EQ(array, sentinel);
+    EXPECT_EQ(OwningTable::count(), 7);
+    std::fclose(in);
+}
+#endif
 
 TEST(PlantillasWriteTest, KeepsTheArrayForFurtherUseAndWrites) {
     ScratchDir dir;

@@ -4,6 +4,7 @@
 // consoles share, so that participantMenu.o links with the delivered objects alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -21,8 +22,10 @@ Input readNumber(FILE* in, int* value);
 // stands in for it. Returns false when no number was typed: the menu is shown again.
 bool readChoice(FILE* in, int leave, int* choice);
 
-// Reads one whole line, its line feed included when there is one, into `line`. Returns false
-// when the input ended before any character was read.
-bool readLine(FILE* in, std::string& line);
+// Reads one whole line and keeps its first `limit` bytes in `line`, its line feed included when
+// it is among them; the rest of the line, through its line feed, is read and dropped unkept, so
+// that a line of any length takes no more memory than `limit`. Returns false when the input
+// ended before any character was read.
+bool readLine(FILE* in, std::string& line, std::size_t limit);
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // Sign-in: one attempt, then the console of the signed-in user's role.
 #include "entry/login.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,9 +27,14 @@ struct Answer {
     bool comparable = false;
 };
 
+// An answer is compared with a stored username or password, at most one byte shorter than its
+// field: an answer kept to the longer field's size is longer than any stored text whenever the
+// typed one is.
+constexpr std::size_t answerBytes = std::max(sizeof(User::username), sizeof(User::password));
+
 Answer readAnswer() {
     Answer answer;
-    if (!console::readLine(stdin, answer.text)) {
+    if (!console::readLine(stdin, answer.text, answerBytes)) {
         return answer;
     }
     if (answer.text.find('\0') != std::string::npos) {

@@ -68,16 +68,20 @@ class Reference {
         return console::Input::ok;
     }
 
-    bool line(std::string& text) {
+    // The whole line is consumed; its first `limit` bytes are kept.
+    bool line(std::string& text, std::size_t limit) {
         text.clear();
+        bool any = more();
         while (more()) {
             char c = bytes_[at_++];
-            text.push_back(c);
+            if (text.size() < limit) {
+                text.push_back(c);
+            }
             if (c == '\n') {
                 break;
             }
         }
-        return !text.empty();
+        return any;
     }
 
   private:
@@ -105,7 +109,8 @@ void checkClean(const std::string& line) {
     std::free(text);
 }
 
-// The first byte chooses, bit by bit, which helper reads next; the rest is the input.
+// The first byte chooses, bit by bit, which helper reads next, and its high four bits the
+// power of two that limits a line; the rest is the input.
 void readAll(std::uint8_t choices, const std::vector<char>& bytes) {
     FILE* in = bytes.empty() ? std::fopen("/dev/null", "r")
                              : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
@@ -117,8 +122,9 @@ void readAll(std::uint8_t choices, const std::vector<char>& bytes) {
         if (((choices >> (call % 8)) & 1U) != 0U) {
             std::string line;
             std::string expected;
-            bool got = console::readLine(in, line);
-            require(got == reference.line(expected), "readLine's result");
+            std::size_t limit = std::size_t{1} << (choices >> 4U);
+            bool got = console::readLine(in, line, limit);
+            require(got == reference.line(expected, limit), "readLine's result");
             require(line == expected, "readLine's line");
             checkClean(line);
             ended = !got;
@@ -135,7 +141,7 @@ void readAll(std::uint8_t choices, const std::vector<char>& bytes) {
     int value = 0;
     std::string line;
     require(console::readNumber(in, &value) == console::Input::end, "the end did not stay");
-    require(!console::readLine(in, line), "the end did not stay for readLine");
+    require(!console::readLine(in, line, 1), "the end did not stay for readLine");
     std::fclose(in);
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr int maxRostersEntry = 0;
 constexpr int startingFundsEntry = 1;
 constexpr std::size_t rosterNameLength = 29;
+// What of a typed name line is kept: the name and its line feed.
+constexpr std::size_t typedNameBytes = rosterNameLength + 1;
 
 // The configuration entries, read by position; without a file every entry is 0.
 class Configuration {
@@ -327,7 +329,7 @@ void participantMenu(User user) try {
 void createRoster(const Config* configs, Plantilla** plantillas, User user) {
     std::fputs("Input roster name\n", stdout);
     std::string line;
-    if (!console::readLine(stdin, line)) {
+    if (!console::readLine(stdin, line, typedNameBytes)) {
         return;
     }
     std::string name = rosterName(line);

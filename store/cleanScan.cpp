@@ -84,16 +84,21 @@ bool readChoice(FILE* in, int leave, int* choice) {
     return false;
 }
 
-bool readLine(FILE* in, std::string& line) {
+bool readLine(FILE* in, std::string& line, std::size_t limit) {
     line.clear();
-    int c;
-    while ((c = std::getc(in)) != EOF) {
-        line.push_back(static_cast<char>(c));
+    int c = std::getc(in);
+    if (c == EOF) {
+        return false;
+    }
+    for (; c != EOF; c = std::getc(in)) {
+        if (line.size() < limit) {
+            line.push_back(static_cast<char>(c));
+        }
         if (c == '\n') {
             break;
         }
     }
-    return !line.empty();
+    return true;
 }
 
 void clearScreen() {

@@ -1,7 +1,8 @@
 // Runs a program under one injected fault: a file size limit with SIGXFSZ ignored (a full disk),
 // an address space limit, standard output closed, on /dev/full or a broken pipe, standard input
-// closed, or SIGKILL at a random moment of a file write. Used as the harness's wrapper prefix;
-// reports the child's peak memory and how long its write ran.
+// closed or ending in a line of endless length, or SIGKILL at a random moment of a file write.
+// Used as the harness's wrapper prefix; reports the child's peak memory and how long its write
+// ran.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,7 @@ struct Options {
     const char* reportFile = nullptr;
     std::string_view stdoutFault;
     bool closeStdin = false;
+    long long endlessLine = -1;
     const char* killDir = nullptr;
     std::string_view killPrefix;
     long killWithinMicros = 0;
@@ -38,7 +41,8 @@ struct Options {
     std::fputs(
         "usage: faultLauncher [--fsize BYTES] [--as BYTES] [--report FILE] [--stdout "
         "closed|full|broken-pipe]\n"
-        "                     [--stdin-closed] [--kill-in DIR PREFIX MICROS SEED]\n"
+        "                     [--stdin-closed] [--endless-line BYTES]\n"
+        "                     [--kill-in DIR PREFIX MICROS SEED]\n"
         "                     -- PROGRAM [ARGS...]\n",
         stderr);
     std::exit(125);
@@ -79,6 +83,8 @@ Options parseOptions(int argc, char** argv) {
             options.stdoutFault = value();
         } else if (arg == "--stdin-closed") {
             options.closeStdin = true;
+        } else if (arg == "--endless-line") {
+            options.endlessLine = number(value());
         } else if (arg == "--kill-in") {
             options.killDir = value();
             options.killPrefix = value();
@@ -126,7 +132,55 @@ void breakStdout(std::string_view fault) {
     }
 }
 
-[[noreturn]] void execChild(const Options& options) {
+// Copies the launcher's standard input to `out`, then `bytes` bytes of one letter with no line
+// feed among them, then ends: a typed line far longer than anything a program should keep.
+[[noreturn]] void feedEndlessLine(int out, long long bytes) {
+    signal(SIGPIPE, SIG_IGN);
+    char block[1 << 16];
+    ssize_t n;
+    while ((n = read(STDIN_FILENO, block, sizeof block)) > 0) {
+        if (write(out, block, static_cast<std::size_t>(n)) != n) {
+            _exit(0);
+        }
+    }
+    std::memset(block, 'n', sizeof block);
+    while (bytes > 0) {
+        auto size = static_cast<std::size_t>(std::min<long long>(bytes, sizeof block));
+        ssize_t written = write(out, block, size);
+        if (written <= 0) {
+            _exit(0);
+        }
+        bytes -= written;
+    }
+    _exit(0);
+}
+
+// The feeder's process, started before the child, and the reading end of its pipe.
+struct Feeder {
+    pid_t pid = -1;
+    int input = -1;
+};
+
+Feeder startFeeder(long long bytes) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        std::perror("faultLauncher: pipe");
+        _exit(125);
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("faultLauncher: fork");
+        _exit(125);
+    }
+    if (pid == 0) {
+        close(ends[0]);
+        feedEndlessLine(ends[1], bytes);
+    }
+    close(ends[1]);
+    return {pid, ends[0]};
+}
+
+[[noreturn]] void execChild(const Options& options, const Feeder& feeder) {
     if (options.fileSize >= 0) {
         signal(SIGXFSZ, SIG_IGN);
         limit(RLIMIT_FSIZE, options.fileSize);
@@ -137,6 +191,10 @@ void breakStdout(std::string_view fault) {
     breakStdout(options.stdoutFault);
     if (options.closeStdin) {
         close(STDIN_FILENO);
+    }
+    if (feeder.input >= 0 && (dup2(feeder.input, STDIN_FILENO) < 0 || close(feeder.input) != 0)) {
+        std::perror("faultLauncher: dup2");
+        _exit(125);
     }
     execvp(options.program[0], options.program);
     std::perror("faultLauncher: exec");
@@ -210,13 +268,20 @@ void writeReport(const char* path, const Report& report) {
 
 int main(int argc, char** argv) {
     Options options = parseOptions(argc, argv);
+    Feeder feeder;
+    if (options.endlessLine >= 0) {
+        feeder = startFeeder(options.endlessLine);
+    }
     pid_t child = fork();
     if (child < 0) {
         std::perror("faultLauncher: fork");
         return 125;
     }
     if (child == 0) {
-        execChild(options);
+        execChild(options, feeder);
+    }
+    if (feeder.input >= 0) {
+        close(feeder.input);
     }
     Report report;
     Clock::time_point writeBegan{};
@@ -235,6 +300,10 @@ int main(int argc, char** argv) {
         report.writeMicros = static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - writeBegan)
                 .count());
+    }
+    if (feeder.pid > 0) {
+        kill(feeder.pid, SIGKILL);
+        waitpid(feeder.pid, nullptr, 0);
     }
     report.peakKiB = usage.ru_maxrss;
     report.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;

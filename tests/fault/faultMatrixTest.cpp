@@ -854,6 +854,55 @@ TEST_P(HostileInputTest, EndsWithBoundedMemoryAndTablesThatReadBack) {
 INSTANTIATE_TEST_SUITE_P(Keystrokes, HostileInputTest, ::testing::ValuesIn(hostileInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A typed line of a quarter of a gigabyte at each prompt that keeps a line: the program reads it
+// to its end in memory that stays flat, keeps what it always kept, and ends on its own.
+struct EndlessLine {
+    const char* name;
+    std::string before;
+    std::string shown;
+};
+
+constexpr long long endlessBytes = 256LL << 20;
+const std::string nameKept(29, 'n');
+
+const EndlessLine endlessLines[] = {
+    {"Username", "", cases::refused},
+    {"Password", "alba\n", cases::refused},
+    {"RosterName", cases::alba("1\n"), "\n" + nameKept + "Max teams:3\n"},
+};
+
+// gtest shows a row by its name.
+void PrintTo(const EndlessLine& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndlessLineTest : public ::testing::TestWithParam<EndlessLine> {};
+
+TEST_P(EndlessLineTest, IsReadInFlatMemory) {
+    harness::Setup setup = visit(GetParam().before);
+    setup.timeoutSeconds = 60;
+    setup.wrapper =
+        launcher({"--report", reportPath, "--endless-line", std::to_string(endlessBytes)});
+    harness::Result r = harness::run(setup);
+
+    expectEndedOnItsOwn(r);
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.err, "");
+    long peak = reported(r, "peakKiB");
+    std::printf("a line of %lld MiB at the %s prompt: peak %ld KiB\n", endlessBytes >> 20,
+                GetParam().name, peak);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 32L * 1024) << "peak memory in KiB";
+    EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;
+    std::string rosters = r.output("newPlantillas.txt").value_or("");
+    EXPECT_EQ(rosters.find("01-004-" + nameKept + "-500-0\n") != std::string::npos,
+              std::string(GetParam().name) == "RosterName")
+        << rosters;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachPrompt, EndlessLineTest, ::testing::ValuesIn(endlessLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Standard output closed, on a full device, or a pipe nobody reads any more: the program still
 // ends on its own and still saves what the visit changed.
 struct BrokenStdout {

@@ -168,16 +168,19 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ReadNumberTest,
                                          NumberCase{"", Input::end, 0, ""},
                                          NumberCase{" \n\t\n", Input::end, 0, ""}));
 
-TEST(ReadLineTest, ReadsWholeLinesOfAnyLength) {
+// A line is kept up to the limit, its line feed included when it fits; the rest of a longer line
+// is gone, and the next line is read as usual.
+TEST(ReadLineTest, KeepsTheLimitOfEachLineAndDropsTheRest) {
     std::string longText(100000, 'p');
-    MemoryFile in("short\n" + longText + "\n\nlast");
+    MemoryFile in("short\n" + longText + "\n\nfifteen chars..\nsixteen chars...\nlast");
     std::string line;
     for (const std::string& expected :
-         {std::string("short\n"), longText + "\n", std::string("\n"), std::string("last")}) {
-        ASSERT_TRUE(console::readLine(in.file, line));
+         {std::string("short\n"), longText.substr(0, 16), std::string("\n"),
+          std::string("fifteen chars..\n"), std::string("sixteen chars..."), std::string("last")}) {
+        ASSERT_TRUE(console::readLine(in.file, line, 16));
         EXPECT_EQ(line, expected);
     }
-    EXPECT_FALSE(console::readLine(in.file, line));
+    EXPECT_FALSE(console::readLine(in.file, line, 16));
     EXPECT_EQ(line, "");
 }
 

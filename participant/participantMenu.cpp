@@ -17,6 +17,7 @@
 #include "store/leagueFiles.hpp"
 #include "store/table/lineWriter.hpp"
 #include "store/table/records.hpp"
+#include "store/table/utf8.hpp"
 
 namespace {
 
@@ -24,8 +25,9 @@ namespace {
 constexpr int maxRostersEntry = 0;
 constexpr int startingFundsEntry = 1;
 constexpr std::size_t rosterNameLength = 29;
-// What of a typed name line is kept: the name and its line feed.
-constexpr std::size_t typedNameBytes = rosterNameLength + 1;
+// What of a typed name line is kept: the name, the rest of a UTF-8 character that its width
+// would split, and the line feed.
+constexpr std::size_t typedNameBytes = rosterNameLength + 4;
 
 // The configuration entries, read by position; without a file every entry is 0.
 class Configuration {
@@ -134,21 +136,31 @@ int unusedRosterId(const Plantilla* plantillas) {
     return id;
 }
 
-// The name that a typed line gives: its first characters, as a stored text would hold them.
-// Empty when the line holds nothing before its line end.
+// The name that a typed line gives: its first characters, as a stored text would hold them, cut
+// as the loaders cut a text. Empty when the line holds nothing before its line end.
 std::string rosterName(const std::string& line) {
     std::string_view typed(line);
     if (!typed.empty() && typed.back() == '\n') {
         typed.remove_suffix(1);
     }
-    typed = typed.substr(0, rosterNameLength);
     typed = typed.substr(0, typed.find('\0'));
+    if (typed.size() > rosterNameLength) {
+        typed = typed.substr(0, table::cutWidth(typed, rosterNameLength));
+    }
     return std::string(typed);
 }
 
-// The rosters file cannot carry an empty name or one holding its field separator.
+// Control characters (C0 and DEL) would reach the terminal of everyone who lists the name.
+bool isControl(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// The rosters file cannot carry an empty name or one holding its field separator, and no name
+// may hold a control character.
 bool storable(const std::string& name) {
-    return !name.empty() && name.find('-') == std::string::npos;
+    return !name.empty() && name.find('-') == std::string::npos &&
+           std::none_of(name.begin(), name.end(), isControl);
 }
 
 // Lookups by id walk the whole table and keep the last match; -1 when nothing matches.

@@ -4,10 +4,10 @@
 // Contract: every field but the last is a run of characters other than '-', after any '-'
 // before it; the last field is the rest of the line after the '-' that ended the field before
 // it. A field the line lacks is empty: a number 0, a text "". Nothing is ever copied past a
-// field's width minus one, and no number overflows.
+// field's width minus one, where a longer text is cut, or before the UTF-8 character that the
+// cut would split (utf8.hpp); no number overflows.
 #pragma once
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -15,6 +15,7 @@
 
 #include "store/table/bytes.hpp"
 #include "store/table/records.hpp"
+#include "store/table/utf8.hpp"
 
 namespace table {
 
@@ -76,9 +77,13 @@ inline void copyShort(char* to, const char* from, std::size_t size) {
     }
 }
 
-// Copies `text` into a buffer of `size` bytes, cut to the buffer's size minus one.
+// Copies `text` into a buffer of `size` bytes, cut to the buffer's size minus one or before the
+// character that the cut would split. Only a text that must be cut is looked at, which few are.
 inline void copyText(char* buffer, std::size_t size, std::string_view text) {
-    std::size_t n = std::min(text.size(), size - 1);
+    std::size_t n = text.size();
+    if (n >= size) [[unlikely]] {
+        n = cutWidth(text, size - 1);
+    }
     if (n <= 32) {
         copyShort(buffer, text.data(), n);
     } else {

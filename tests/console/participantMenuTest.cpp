@@ -10,6 +10,8 @@ using namespace cases;
 
 const std::string menu = participantMenu;
 const std::string twentyNine = "Twentynine Characters Exactly";
+const std::string twentyEight = "Twentyeight Characters Exact";
+const std::string enye = "\xc3\xb1";  // two bytes of UTF-8
 
 harness::Files rostersOut(const std::string& text) {
     return {{"newPlantillas.txt", text}};
@@ -159,6 +161,33 @@ const Case menuCases[] = {
      .out = participantVisit(
          "Alba Quill", nameAsked + invalidName + menu + nameAsked + "Invalid roster name\n" + menu),
      .outputs = rostersOut(rosters)},
+    // An arrow key, a tab, a backspace, a carriage return, DEL, a bell: each would reach the
+    // terminal of everyone who lists the name. Beyond the 29th character it is dropped unseen.
+    {.name = "NameHoldingAControlCharacterRefused",
+     .input = alba("1\nLeft\x1b[D\n1\nTab\tbed\n1\nBack\b\n1\nCr\r\n1\nDel\x7f\n1\nBell\a\n1\n" +
+                   twentyNine + "\x1b[D\n3\n6\n"),
+     .out = participantVisit(
+         "Alba Quill", nameAsked + invalidName + menu + nameAsked + invalidName + menu + nameAsked +
+                           invalidName + menu + nameAsked + invalidName + menu + nameAsked +
+                           invalidName + menu + nameAsked + invalidName + menu + nameAsked + "\n" +
+                           twentyNine + "Max teams:3\n" + menu +
+                           "Roster ID:001\nRoster name:Comets\nRemaining funds:300\nRating:10\n\n"
+                           "Roster ID:003\nRoster name:Owls\nRemaining funds:100\nRating:5\n\n"
+                           "Roster ID:004\nRoster name:" +
+                           twentyNine +
+                           "\nRemaining funds:500\nRating:0\n\n"
+                           "Total points of your teams:15\n" +
+                           menu),
+     .outputs = rostersOut(rosters + "01-004-" + twentyNine + "-500-0\n")},
+    // 28 letters and an n with tilde take 30 bytes: the cut at 29 goes before the n; with 27
+    // letters the n fits.
+    {.name = "NameIsCutBeforeTheCharacterItsWidthWouldSplit",
+     .input = nell("1\n" + twentyEight + enye + "\n1\n" + twentyEight.substr(1) + enye + "x\n6\n"),
+     .out = participantVisit("Nell Voss", nameAsked + "\n" + twentyEight + "Max teams:3\n" + menu +
+                                              nameAsked + "\n" + twentyEight.substr(1) + enye +
+                                              "Max teams:3\n" + menu),
+     .outputs = rostersOut(rosters + "05-004-" + twentyEight + "-500-0\n05-005-" +
+                           twentyEight.substr(1) + enye + "-500-0\n")},
     {.name = "DeleteOwnRoster",
      .input = alba("4\n3\n3\n6\n"),
      .out = participantVisit(

@@ -34,6 +34,15 @@ const FieldsCase fieldsCases[] = {
     {"007-x-0009", "x", 7, 9},               // leading zeros are decimal
     {"  +5-x-1", "x", 5, 1},                 // blanks and a plus sign before a number
     {"12-abcdefghijk-5", "abcdefg", 12, 5},  // a text is cut to its width minus one
+    // A cut never splits a UTF-8 character of two, three or four bytes...
+    {"1-abcdef\xc3\xb1-2", "abcdef", 1, 2},
+    {"1-abcde\xe2\x82\xac-2", "abcde", 1, 2},
+    {"1-abcdef\xf0\x9f\x98\x80-2", "abcdef", 1, 2},
+    {"1-abcdefg\xc3\xb1-2", "abcdefg", 1, 2},  // one that starts at the cut
+    // ...but text that is not UTF-8 is cut byte for byte.
+    {"1-\xffxyzuv\xc3\xb1-2", "\xffxyzuv\xc3", 1, 2},
+    {"1-abcdef\xe0\x80\x80-2", "abcdef\xe0", 1, 2},  // an overlong form is no character
+    {"1-abcdef\xe2\x82", "abcdef\xe2", 1, 0},        // nor is one the text cuts short
     {"99999999999-x-99999999999", "x", INT_MAX, INT_MAX},
     {"1-x--99999999999", "x", 1, INT_MIN},
     {"12x9-t-3\r", "t", 12, 3},  // digits end a number; a carriage return is no digit

@@ -103,6 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts are cut to their field; numbers saturate at 32 bits.
         FormatCase{Table::futbolistas, "01-007-ABCDEFGHIJKLMNOPQRSTUVWXYZ-1-2\n",
                    "01-007-ABCDEFGHIJKLMNOPQRSTUVW-1-2\n"},
+        // A cut never splits a UTF-8 character: 22 letters and an n with tilde take 24 bytes,
+        // 21 and the n 23; a text that is not UTF-8 is cut byte for byte.
+        FormatCase{Table::futbolistas, "01-007-Alejandro Castellano M\xc3\xb1oz-1-2\n",
+                   "01-007-Alejandro Castellano M-1-2\n"},
+        FormatCase{Table::futbolistas, "01-007-Alejandro Castella Mu\xc3\xb1oz-1-2\n",
+                   "01-007-Alejandro Castella Mu\xc3\xb1-1-2\n"},
+        FormatCase{Table::futbolistas, "01-007-Jos\xe9 Castellanos Marti\xc3\xb1oz-1-2\n",
+                   "01-007-Jos\xe9 Castellanos Marti\xc3-1-2\n"},
         FormatCase{Table::futbolistas, "99999999999-0-X-1--99999999999\n",
                    "2147483647-000-X-1--2147483648\n"},
         // A line's text stops at a NUL byte.

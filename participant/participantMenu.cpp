@@ -48,7 +48,8 @@ class Configuration {
     std::vector<Config> none_ = std::vector<Config>(static_cast<std::size_t>(configCount));
 };
 
-// The membership table, loaded when a roster configuration menu first needs it.
+// The membership table, loaded when a roster configuration menu or a new roster's id first needs
+// it.
 class Membership {
   public:
     JugadoresPlantilla** links() {
@@ -81,7 +82,7 @@ class Membership {
 
 // What a participant's visit holds from the greeting to Exit, owned by participantMenu and
 // passed down. The membership lives as long, so that each roster configuration menu sees what
-// the earlier ones bought and removed.
+// the earlier ones bought and removed, and a new roster's id every link.
 struct Session {
     Configuration configs;
     table::Array<Plantilla> plantillas;
@@ -120,20 +121,38 @@ RosterSurvey surveyRosters(const Plantilla* plantillas, int userId) {
     return survey;
 }
 
-// The smallest positive id that no roster bears: the one id left to give once the largest
-// possible id is in use.
-int unusedRosterId(const Plantilla* plantillas) {
-    std::vector<bool> used(static_cast<std::size_t>(plantillacount) + 2, false);
-    for (int i = 0; i < plantillacount; ++i) {
-        if (plantillas[i].id > 0 && plantillas[i].id <= plantillacount + 1) {
-            used[static_cast<std::size_t>(plantillas[i].id)] = true;
+// The smallest positive id that no roster bears and no link names: the one id left to give once
+// the largest possible id is in use.
+int unusedRosterId(const Plantilla* plantillas, const JugadoresPlantilla* links) {
+    std::vector<bool> used(static_cast<std::size_t>(plantillacount) +
+                               static_cast<std::size_t>(jugadoresPlantillacount) + 2,
+                           false);
+    auto mark = [&used](int id) {
+        if (id > 0 && static_cast<std::size_t>(id) < used.size()) {
+            used[static_cast<std::size_t>(id)] = true;
         }
+    };
+    for (int i = 0; i < plantillacount; ++i) {
+        mark(plantillas[i].id);
+    }
+    for (int i = 0; i < jugadoresPlantillacount; ++i) {
+        mark(links[i].plantillaId);
     }
     int id = 1;
     while (used[static_cast<std::size_t>(id)]) {
         ++id;
     }
     return id;
+}
+
+// A new roster's id: one more than the largest that a roster bears or a link names, so that a
+// new roster never inherits the footballers of a deleted one.
+int newRosterId(const Plantilla* plantillas, int largestRosterId, const JugadoresPlantilla* links) {
+    int largest = largestRosterId;
+    for (int i = 0; i < jugadoresPlantillacount; ++i) {
+        largest = std::max(largest, links[i].plantillaId);
+    }
+    return largest < INT_MAX ? largest + 1 : unusedRosterId(plantillas, links);
 }
 
 // The name that a typed line gives: its first characters, as a stored text would hold them, cut
@@ -287,6 +306,34 @@ void pickRoster(Plantilla* plantillas, User user, Membership& membership) {
     rosterMenu(plantillas[index].id, plantillas, membership);
 }
 
+// Creating a roster in a visit, whose membership is loaded when first needed.
+void addRoster(const Config* configs, Plantilla** plantillas, User user, Membership& membership) {
+    std::fputs("Input roster name\n", stdout);
+    std::string line;
+    if (!console::readLine(stdin, line, typedNameBytes)) {
+        return;
+    }
+    std::string name = rosterName(line);
+    if (!storable(name)) {
+        std::fputs("Invalid roster name\n", stdout);
+        return;
+    }
+    int limit = configs[maxRostersEntry].value;
+    std::printf("\n%sMax teams:%d\n", name.c_str(), limit);
+    RosterSurvey survey = surveyRosters(*plantillas, user.id);
+    if (survey.owned >= limit) {
+        std::fputs("You have made too many rosters already\n", stdout);
+        return;
+    }
+    Plantilla roster = {};
+    roster.userId = user.id;
+    roster.id = newRosterId(*plantillas, survey.largestId, *membership.links());
+    std::memcpy(roster.name, name.data(), name.size());
+    roster.funds = configs[startingFundsEntry].value;
+    roster.rating = 0;
+    addPlantilla(roster, plantillas);
+}
+
 }  // namespace
 
 // Memory that runs out ends the program as the store's tables do, never by an escaping exception.
@@ -310,7 +357,7 @@ void participantMenu(User user) try {
         }
         switch (choice) {
             case 1:
-                createRoster(configs.get(), plantillas.address(), user);
+                addRoster(configs.get(), plantillas.address(), user, session.membership);
                 break;
             case 2:
                 pickRoster(plantillas.get(), user, session.membership);
@@ -338,32 +385,10 @@ void participantMenu(User user) try {
     table::outOfMemory();
 }
 
+// Called on its own, creating a roster reads the membership for that call alone.
 void createRoster(const Config* configs, Plantilla** plantillas, User user) {
-    std::fputs("Input roster name\n", stdout);
-    std::string line;
-    if (!console::readLine(stdin, line, typedNameBytes)) {
-        return;
-    }
-    std::string name = rosterName(line);
-    if (!storable(name)) {
-        std::fputs("Invalid roster name\n", stdout);
-        return;
-    }
-    int limit = configs[maxRostersEntry].value;
-    std::printf("\n%sMax teams:%d\n", name.c_str(), limit);
-    RosterSurvey survey = surveyRosters(*plantillas, user.id);
-    if (survey.owned >= limit) {
-        std::fputs("You have made too many rosters already\n", stdout);
-        return;
-    }
-    Plantilla roster = {};
-    roster.userId = user.id;
-    // Ids stay unique: one more than the largest in use.
-    roster.id = survey.largestId < INT_MAX ? survey.largestId + 1 : unusedRosterId(*plantillas);
-    std::memcpy(roster.name, name.data(), name.size());
-    roster.funds = configs[startingFundsEntry].value;
-    roster.rating = 0;
-    addPlantilla(roster, plantillas);
+    Membership membership;
+    addRoster(configs, plantillas, user, membership);
 }
 
 void listRosters(const Plantilla* plantillas, User user) {

@@ -11,7 +11,9 @@
 // writes the rosters to outputfiles/newPlantillas.txt.
 void participantMenu(User user);
 
-// Asks for a name and appends a new roster of `user` when the configured limit allows it.
+// Asks for a name and appends a new roster of `user` when the configured limit allows it. Its id
+// is one more than the largest that a roster bears or the membership names; the membership is
+// read from data/Jugadores_Plantillas.txt for this call.
 void createRoster(const Config* configs, Plantilla** plantillas, User user);
 
 // Prints the rosters of `user` and the sum of their ratings.

@@ -32,13 +32,14 @@ const Case missingDataCases[] = {
      .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:0\n" + tooMany + menu),
      .outputs = rostersAsLoaded,
      .err = cannotRead("Configuracion.txt")},
+    // The membership still names rosters 1 and 2: the new one takes 3.
     {.name = "MissingRostersIsAnEmptyTable",
      .data = {{"Plantillas.txt", missing}},
      .input = alba("3\n5\n1\nQuick\n6\n"),
      .out = participantVisit("Alba Quill", "Total points of your teams:0\n" + menu +
                                                "Top 3 rosters:\n" + menu + nameAsked +
                                                "\nQuickMax teams:3\n" + menu),
-     .outputs = {{"newPlantillas.txt", "01-001-Quick-500-0\n"}},
+     .outputs = {{"newPlantillas.txt", "01-003-Quick-500-0\n"}},
      .err = cannotRead("Plantillas.txt")},
     // Read on the first visit only: the second goes on from the first one's table.
     {.name = "MissingMembershipIsAnEmptyTable",

@@ -138,8 +138,21 @@ const Case menuCases[] = {
                              deleteAsked + menu + nameAsked + "\nFenMax teams:3\n" + menu),
      .outputs = rostersOut("01-001-Ace-500-0\n01-003-Cay-500-0\n02-004-Dee-500-0\n"
                            "02-005-Eel-500-0\n01-006-Fen-500-0\n")},
+    // Owls (id 3, the largest) holds Ben; deleted, it keeps its link, so the new roster takes id
+    // 4 and holds no one.
+    {.name = "NewIdSkipsTheIdsTheMembershipStillNames",
+     .data = {{"Jugadores_Plantillas.txt", "01-001\n03-002\n02-003\n"}},
+     .input = alba("4\n3\n1\nFresh\n2\n2\n1\n5\n6\n"),
+     .out = participantVisit("Alba Quill", deleteAsked + menu + nameAsked + "\nFreshMax teams:3\n" +
+                                               menu +
+                                               "Index:0\tRoster name:Comets\n"
+                                               "Index:2\tRoster name:Fresh\nInput roster index\n" +
+                                               enterRosterMenu + rosterMenu + menu),
+     .outputs = {{"newPlantillas.txt",
+                  "01-001-Comets-300-10\n02-002-Harbour-200-25\n01-004-Fresh-500-0\n"},
+                 {"Jugadores_Plantillas.txt", "01-001\n03-002\n02-003\n"}}},
     {.name = "NewIdInAnEmptyTableIsOne",
-     .data = {{"Plantillas.txt", ""}},
+     .data = {{"Plantillas.txt", ""}, {"Jugadores_Plantillas.txt", ""}},
      .input = alba("1\nQuick\n6\n"),
      .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:3\n" + menu),
      .outputs = rostersOut("01-001-Quick-500-0\n")},

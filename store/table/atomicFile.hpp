@@ -1,5 +1,6 @@
 // Writing a file whole or not at all: the text goes to a temporary file beside the target,
-// which replaces the target only once every byte is written and the file is closed.
+// which replaces the target only once every byte is written and the file is closed. The new file
+// keeps the permissions of the one it replaces.
 //
 // Contract: open, write and commit return false on failure with errno telling why; after any
 // failure, and when the holder goes without committing, the temporary file is removed and the
@@ -33,10 +34,8 @@ class AtomicFile {
             temp_.clear();
             return false;
         }
-        // mkstemp makes the file private; a table file gets the mode a plain fopen would give.
-        mode_t mask = umask(0);
-        umask(mask);
-        if (fchmod(fd_, 0666 & ~mask) != 0) {
+        // mkstemp makes the file private; a table file gets the mode of the file it replaces.
+        if (fchmod(fd_, modeFor(target)) != 0) {
             return fail();
         }
         return true;
@@ -68,6 +67,18 @@ class AtomicFile {
     }
 
   private:
+    // The permissions of the regular file at `target` (never its set-id bits), or for a new file
+    // what a plain fopen would give.
+    static mode_t modeFor(const char* target) {
+        struct stat status = {};
+        if (stat(target, &status) == 0 && S_ISREG(status.st_mode)) {
+            return status.st_mode & 0777;
+        }
+        mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }
+
     bool fail() {
         int saved = errno;
         discard();

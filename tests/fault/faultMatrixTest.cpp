@@ -312,6 +312,31 @@ const NoFolder noFolderCases[] = {
 INSTANTIATE_TEST_SUITE_P(EachConsole, NoOutputFolderTest, ::testing::ValuesIn(noFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An output file that the user made private, or shared with a group, keeps that mode when a
+// visit replaces it. The mode is read as the run ends, before the harness collects the files.
+class KeptModeTest : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(KeptModeTest, AnOutputFileKeepsTheModeOfTheOneItReplaces) {
+    const Writer& w = GetParam();
+    for (const char* mode : {"600", "640"}) {
+        harness::Setup setup = visit(w.keys());
+        setup.outputs[w.output] = oldOutput;
+        std::string path = std::string("outputfiles/") + w.output;
+        setup.wrapper = {"sh", "-c",
+                         "chmod " + std::string(mode) + " " + path +
+                             " && \"$0\"; status=$?; stat -c %a " + path + " >&2; exit $status"};
+        harness::Result r = harness::run(setup);
+
+        expectEndedOnItsOwn(r);
+        EXPECT_EQ(r.exitStatus, 0) << describe(r);
+        EXPECT_NE(r.output(w.output), oldOutput) << "the file was not replaced";
+        EXPECT_EQ(r.err, std::string(mode) + "\n") << w.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOutputFile, KeptModeTest, ::testing::ValuesIn(writers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // SIGKILL at random moments of the cronista's write of a large footballers table: the output
 // file is always the old one or the whole new one. A kill inside the write leaves its temporary
 // file behind, which nothing can prevent; the next write is not hindered by it.

@@ -190,6 +190,23 @@ TEST(AtomicFileTest, ACommitReplacesTheTargetWithAFileOfTheUsualMode) {
     EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 }
 
+// The mask does not narrow a mode the user gave the file; the set-id bits are never carried.
+TEST(AtomicFileTest, ACommitKeepsThePermissionsOfTheFileItReplaces) {
+    ScratchDir dir;
+    std::string target = dir.write("table", "old\n");
+    for (mode_t mode : {0600U, 0640U, 0604U, 0444U, 0755U, 04755U}) {
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        table::AtomicFile file;
+        ASSERT_TRUE(file.open(target.c_str()));
+        ASSERT_TRUE(file.write("new\n", 4));
+        ASSERT_TRUE(file.commit());
+        struct stat status = {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode & 0777) << std::oct << mode;
+    }
+    EXPECT_EQ(readFile(target), "new\n");
+}
+
 TEST(AtomicFileTest, AFileNeverCommittedLeavesTheTargetAndNoTemporary) {
     ScratchDir dir;
     std::string target = dir.write("table", "old\n");

@@ -32,9 +32,9 @@ struct Answer {
 // typed one is.
 constexpr std::size_t answerBytes = std::max(sizeof(User::username), sizeof(User::password));
 
-Answer readAnswer() {
+Answer readAnswer(const console::HiddenInput& input, console::Echo echo) {
     Answer answer;
-    if (!console::readLine(stdin, answer.text, answerBytes)) {
+    if (!input.readLine(answer.text, answerBytes, echo)) {
         return answer;
     }
     if (answer.text.find('\0') != std::string::npos) {
@@ -46,9 +46,22 @@ Answer readAnswer() {
     return answer;
 }
 
-Answer readPassword() {
-    console::HiddenInput hidden;
-    return readAnswer();
+struct Answers {
+    Answer username;
+    Answer password;
+};
+
+// Both prompts and their answers. On a terminal the keys are read as they are typed, with echo
+// off from before the first prompt to the password's end: the username shows as it is typed,
+// and nothing typed after its line, a password typed ahead included, is ever shown.
+Answers askUsernameAndPassword() {
+    console::HiddenInput keys{console::HiddenInput::KeyByKey{}};
+    Answers answers;
+    std::fputs("Username:\n", stdout);
+    answers.username = readAnswer(keys, console::Echo::on);
+    std::fputs("\nPassword:", stdout);
+    answers.password = readAnswer(keys, console::Echo::off);
+    return answers;
 }
 
 template <std::size_t N>
@@ -90,11 +103,8 @@ void login() try {
     table::Array<User> users;
     console::loadOrEmpty(loadUsers, leagueFiles::users, users.address(), usercount);
     console::clearScreen();
-    std::fputs("Username:\n", stdout);
-    Answer username = readAnswer();
-    std::fputs("\nPassword:", stdout);
-    Answer password = readPassword();
-    const User* match = findUser(users.get(), username, password);
+    Answers answers = askUsernameAndPassword();
+    const User* match = findUser(users.get(), answers.username, answers.password);
     if (match == nullptr) {
         std::fputs("Invalid username or password\n", stdout);
         return;

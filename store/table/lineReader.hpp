@@ -123,6 +123,19 @@ inline int notATableFile(mode_t mode) {
     return S_ISFIFO(mode) || S_ISSOCK(mode) ? ESPIPE : ENOTSUP;
 }
 
+// 0 when the open file `fd` is a regular file, else why it is no table file. A regular file's
+// reads never wait: the flag that kept the open from waiting is cleared.
+inline int checkTableFile(int fd) {
+    struct stat status = {};
+    if (fstat(fd, &status) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return notATableFile(status.st_mode);
+    }
+    return fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ? errno : 0;
+}
+
 // Opens a regular file for reading. A FIFO or a device is opened without waiting for a writer
 // or a carrier, and without becoming the controlling terminal, only to be refused.
 inline FILE* openTableFile(const char* path) {
@@ -130,15 +143,7 @@ inline FILE* openTableFile(const char* path) {
     if (fd < 0) {
         return nullptr;
     }
-    struct stat status = {};
-    int error = 0;
-    if (fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = notATableFile(status.st_mode);
-    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = errno;
-    }
+    int error = checkTableFile(fd);
     FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         error = error != 0 ? error : errno;

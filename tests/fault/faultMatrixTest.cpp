@@ -322,9 +322,12 @@ TEST_P(KeptModeTest, AnOutputFileKeepsTheModeOfTheOneItReplaces) {
         harness::Setup setup = visit(w.keys());
         setup.outputs[w.output] = oldOutput;
         std::string path = std::string("outputfiles/") + w.output;
-        setup.wrapper = {"sh", "-c",
-                         "chmod " + std::string(mode) + " " + path +
-                             " && \"$0\"; status=$?; stat -c %a " + path + " >&2; exit $status"};
+        std::string script = "chmod ";
+        script.append(mode).append(" ").append(path);
+        script.append(" && \"$0\"; status=$?; stat -c %a ")
+            .append(path)
+            .append(" >&2; exit $status");
+        setup.wrapper = {"sh", "-c", script};
         harness::Result r = harness::run(setup);
 
         expectEndedOnItsOwn(r);

@@ -256,7 +256,7 @@ class FailingStream {
             return -1;
         }
         std::size_t n = std::min({size, self->text_.size() - self->at_, self->budget_});
-        std::memcpy(buffer, self->text_.data() + self->at_, n);
+        std::copy_n(self->text_.data() + self->at_, n, buffer);
         self->at_ += n;
         self->budget_ -= n;
         return static_cast<ssize_t>(n);
@@ -295,7 +295,7 @@ struct OwningTable {
             std::free(records[i].text);
         }
     }
-    static void loaded(Record*, int, int) { ++loads(); }
+    static void loaded(Record* /*records*/, int /*count*/, int /*lines*/) { ++loads(); }
     static int& loads() {
         static int finished = 0;
         return finished;

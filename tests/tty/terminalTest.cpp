@@ -104,6 +104,12 @@ class Pane {
     std::string history() { return tmux({"capture-pane", "-p", "-S", "-"}).text; }
     void type(const std::string& text) { tmux({"send-keys", "-l", text}); }
     void press(const std::string& key) { tmux({"send-keys", key}); }
+    // Keys and texts sent in one go, as a paste or a fast typist gives them.
+    void typeAhead(const std::vector<std::string>& keys) {
+        std::vector<std::string> args = {"send-keys"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        tmux(args);
+    }
     // The pane terminal's modes, as `stty -a` shows them.
     std::string modes() { return runCommand({"stty", "-a", "-F", tty_}).text; }
 
@@ -386,6 +392,57 @@ const UnreadableCase unreadableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, UnreadableOnScreenTest, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The username and the password typed together before the password prompt shows, with the
+// line editing keys on the way (kill, word erase, erase): the username shows as edited, exactly
+// as the terminal's own echo showed it, the password never, and the edited answers sign in.
+TEST_F(TerminalTest, APasswordTypedAheadIsNeverShown) {
+    ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(false)) << "echo is on at the username prompt:\n"
+                                           << pane_->modes();
+    pane_->typeAhead({"bob", "C-u", "xx yy", "C-w", "C-w", "alx", "BSpace", "ba", "Enter", "pw2",
+                      "BSpace", "1", "Enter"});
+    ASSERT_TRUE(pane_->waitForText("Welcome Alba Quill")) << pane_->screen();
+    std::string screen = pane_->screen();
+    EXPECT_EQ(screen.rfind("Username:\nalba\n\nPassword:\nWelcome Alba Quill\n", 0), 0U) << screen;
+    EXPECT_EQ(pane_->history().find("pw"), std::string::npos)
+        << "the password typed ahead is on the screen:\n"
+        << pane_->history();
+    leave();
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), cases::rosters);
+}
+
+// End of input typed at the terminal: on an empty username line it refuses the sign-in at once;
+// typed twice after a password it hands the password on, and the console then meets the end of
+// its input and leaves. Echo is back afterwards.
+struct EndOfInput {
+    const char* name;
+    std::vector<std::string> keys;
+    std::string shown;
+};
+
+class TypedEndOfInputTest : public TerminalTest,
+                            public ::testing::WithParamInterface<EndOfInput> {};
+
+TEST_P(TypedEndOfInputTest, EndsTheInputAsTheTerminalWould) {
+    ASSERT_TRUE(pane_->waitForText("Username:")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(false)) << pane_->modes();
+    pane_->typeAhead(GetParam().keys);
+    ASSERT_TRUE(pane_->waitForText("speed ")) << pane_->screen();
+    std::string screen = pane_->screen();
+    EXPECT_NE(screen.find(GetParam().shown + "[exit 0]"), std::string::npos) << screen;
+    EXPECT_TRUE(Pane::echoes(screen.substr(screen.find("[exit ")))) << screen;
+}
+
+const EndOfInput endsOfInput[] = {
+    {"AtTheUsername", {"C-d"}, "Username:\n\nPassword:\n" + cases::refused},
+    {"TwiceAfterThePassword",
+     {"alba", "Enter", "pw1", "C-d", "C-d"},
+     "Password:\nWelcome Alba Quill\n" + cases::participantMenu},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedEndOfInputTest, ::testing::ValuesIn(endsOfInput),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An interactive shell with job control, as a person at the terminal has: Ctrl-Z at the

@@ -40,7 +40,7 @@ struct Configs {
         fuzz::SplitLine f = fuzz::split(line, 1);
         Entry e;
         std::memset(&e, 0, sizeof e);
-        f.middle[0].copy(e.name, nameSize - 1);
+        f.middle[0].copy(e.name, fuzz::kept(f.middle[0], nameSize));
         e.value = fuzz::number(f.last);
         return e;
     }

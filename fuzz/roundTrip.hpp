@@ -137,11 +137,59 @@ inline int number(std::string_view field) {
         std::clamp(sign * value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
-// A text as a field of `width` bytes holds it: cut to width - 1, NUL-filled behind.
+// The length of the UTF-8 character at `at`, decoded to its value, or 0 when the bytes there are
+// none: a stray or missing continuation byte, an overlong form, a surrogate, past U+10FFFF.
+inline std::size_t decodedLength(std::string_view text, std::size_t at) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = (lead & 0xE0U) == 0xC0U   ? 2
+                         : (lead & 0xF0U) == 0xE0U ? 3
+                         : (lead & 0xF8U) == 0xF0U ? 4
+                                                   : 0;
+    if (length == 0 || at + length > text.size()) {
+        return 0;
+    }
+    std::uint32_t value = lead & (0x7FU >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        auto byte = static_cast<unsigned char>(text[at + i]);
+        if ((byte & 0xC0U) != 0x80U) {
+            return 0;
+        }
+        value = value << 6U | (byte & 0x3FU);
+    }
+    static constexpr std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    bool valid = value >= least[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    return valid ? length : 0;
+}
+
+// How much of `source` a field of `width` bytes keeps: all of it when it fits, else width - 1
+// bytes, or the UTF-8 characters before the one that cut would split while all before it are
+// UTF-8.
+inline std::size_t kept(std::string_view source, std::size_t width) {
+    std::size_t cut = width - 1;
+    if (source.size() <= cut) {
+        return source.size();
+    }
+    for (std::size_t at = 0; at < cut;) {
+        std::size_t length = decodedLength(source, at);
+        if (length == 0) {
+            return cut;
+        }
+        if (at + length > cut) {
+            return at;
+        }
+        at += length;
+    }
+    return cut;
+}
+
+// A text as a field of `width` bytes holds it: cut as `kept` says, NUL-filled behind.
 template <std::size_t N>
 void text(char (&field)[N], std::string_view source) {
     std::memset(field, 0, N);
-    source.copy(field, N - 1);
+    source.copy(field, kept(source, N));
 }
 
 template <std::size_t N>

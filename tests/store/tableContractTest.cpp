@@ -341,9 +341,16 @@ ssize_t readLineFeeds(void* cookie, char* buffer, std::size_t size) {
     return static_cast<ssize_t>(n);
 }
 
-// Counting 2^31 lines takes the sanitizers half a minute; the plain build checks it.
-#ifndef LEAGUE_SANITIZED
+#ifdef LEAGUE_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 TEST(TableReadTest, ALineCountBeyondThirtyTwoBitsIsRefused) {
+    if (sanitized) {
+        GTEST_SKIP() << "counting 2^31 lines takes the sanitizers half a minute";
+    }
     long long left = 1LL << 31;
     FILE* in = fopencookie(&left, "r", {&readLineFeeds, nullptr, nullptr, nullptr});
     ASSERT_NE(in, nullptr);
@@ -356,7 +363,6 @@ TEST(TableReadTest, ALineCountBeyondThirtyTwoBitsIsRefused) {
     EXPECT_EQ(OwningTable::count(), 7);
     std::fclose(in);
 }
-#endif
 
 TEST(PlantillasWriteTest, KeepsTheArrayForFurtherUseAndWrites) {
     ScratchDir dir;

@@ -1,6 +1,6 @@
-// The fault matrix, end to end: full disks and missing output folders at each output file,
-// kills in the middle of a write, damaged data files, standard input cut at every byte, and a
-// standard output that cannot be written.
+// The fault matrix, end to end: full disks, missing output folders and kept modes at each output
+// file, kills in the middle of a write, damaged and hostile data files, standard input cut at
+// every byte or ending in an endless line, and a standard output that cannot be written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -638,10 +638,6 @@ INSTANTIATE_TEST_SUITE_P(EachDataFile, DamagedDataTest, ::testing::ValuesIn(dama
                              return file.substr(0, file.find('.')) + "_" + info.param.kind->name;
                          });
 
-// A data file that is no regular file, or whose read fails: never a hang, and the visit goes as
-// with the file missing, only the reason differs. A FIFO would block the open without a writer
-// and, with one, be read as junk; /dev/zero never ends; /proc/self/mem is a regular file whose
-// every read fails.
 // A file descriptor that the test holds open through a run.
 struct HeldFile {
     int fd = -1;
@@ -659,6 +655,10 @@ struct HeldFile {
     }
 };
 
+// A data file that is no regular file, or whose read fails: never a hang, and the visit goes as
+// with the file missing, only the reason differs. A FIFO would block the open without a writer
+// and, with one, be read as junk; /dev/zero never ends; /proc/self/mem is a regular file whose
+// every read fails.
 struct Hostile {
     const char* name;
     const char* reason;

@@ -28,4 +28,12 @@ bool readChoice(FILE* in, int leave, int* choice);
 // ended before any character was read.
 bool readLine(FILE* in, std::string& line, std::size_t limit);
 
+// Ends the input for a signal: from now on every read above sees the end of the input, whatever
+// is still buffered, and standard input reads from /dev/null, so that a read already waiting
+// returns too. Async-signal-safe, for a signal handler; the first signal is the one kept.
+void endInput(int signal) noexcept;
+
+// The signal that ended the input, or 0.
+int endingSignal();
+
 }  // namespace console

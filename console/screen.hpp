@@ -1,10 +1,12 @@
 // The terminal and the program's reports: clearing the screen, naming on standard error the
-// table files that could not be read (after the clear) or written, and the exit status that
-// follows from them.
+// table files that could not be read (after the clear) or written, what the run wrote, and the
+// exit status that follows from them.
 //
 // Compiled into cleanScan.o with cleanString, so that participantMenu.o links with the
 // delivered objects alone; loadOrEmpty is a template and lives here whole.
 #pragma once
+
+#include <string>
 
 namespace console {
 
@@ -25,7 +27,20 @@ void showHeldReports();
 // turns the program's exit status to 1.
 void reportUnwritable(const char* path);
 
-// The program's exit status: 1 once an output file could not be written, else 0.
+// Records that the output file `path` was written whole; nothing is shown.
+void reportWritten(const char* path);
+
+// Names a problem of the run on standard error as "league: TEXT" and turns the exit status to 1.
+void reportFailure(const std::string& text);
+
+// What the run has reported so far: whether `path` was reported written, unreadable or
+// unwritable (the last report of a path decides between written and unwritable).
+bool wasWritten(const char* path);
+bool wasUnreadable(const char* path);
+bool wasUnwritable(const char* path);
+
+// The program's exit status: 1 once an output file could not be written or a failure was
+// reported, else 0.
 int exitStatus();
 
 // Loads a table with `load`; a file that cannot be read is reported and gives an empty table,

@@ -18,6 +18,7 @@ namespace {
 void writeFootballers(table::Array<Futbolista>& futbolistas) {
     if (writeFutbolistas(leagueFiles::footballersOut, futbolistas.get()) == 0) {
         futbolistas.release();
+        console::reportWritten(leagueFiles::footballersOut);
     } else {
         console::reportUnwritable(leagueFiles::footballersOut);
     }

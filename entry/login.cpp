@@ -12,7 +12,9 @@
 #include "console/hiddenInput.hpp"
 #include "console/input.hpp"
 #include "console/screen.hpp"
+#include "console/sessionSignals.hpp"
 #include "cronista/cronistaMenu.hpp"
+#include "entry/persist.hpp"
 #include "participant/participantMenu.hpp"
 #include "store/cleanScan.hpp"
 #include "store/leagueFiles.hpp"
@@ -93,10 +95,28 @@ void enterConsole(const User& user) {
     }
 }
 
+// The session of the signed-in user: its tables locked first, then its console, then, with
+// persist, the carry of what it wrote. The locks and the signal handling last until the carry
+// is done.
+void runSession(const User& user, const entry::SessionOptions& options) {
+    std::span<const entry::Kept> kept = entry::keptBy(field(user.role));
+    season::Locks locks;
+    if (!entry::openSession(kept, locks)) {
+        return;
+    }
+    console::SessionSignals signals;
+    enterConsole(user);
+    if (options.persist && !kept.empty()) {
+        entry::carrySession(kept, std::string(field(user.username)));
+    }
+}
+
 }  // namespace
 
+namespace entry {
+
 // Memory that runs out ends the program as the store's tables do, once the terminal is as it was.
-void login() try {
+void signIn(const SessionOptions& options) try {
     // A reader of the output that goes away (league | head) must not cost the visit what it
     // changed: output that cannot be written is dropped, and the consoles go on to their end.
     std::signal(SIGPIPE, SIG_IGN);
@@ -109,7 +129,13 @@ void login() try {
         std::fputs("Invalid username or password\n", stdout);
         return;
     }
-    enterConsole(*match);
+    runSession(*match, options);
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
+}
+
+}  // namespace entry
+
+void login() {
+    entry::signIn({});
 }

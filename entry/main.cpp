@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "console/input.hpp"
 #include "console/screen.hpp"
 #include "entry/login.hpp"
+#include "entry/persist.hpp"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -27,11 +31,16 @@ void printHelp() {
         "written to outputfiles/, both in the league folder.\n"
         "\n"
         "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
+        "      --persist        carry what the session changed into data/ when it ends,\n"
+        "                       for the next run to start from\n"
+        "      --history        list the carries kept, which --restore can undo, and exit\n"
+        "      --restore=ID     put back the tables that carry ID replaced, and exit\n"
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"
         "Exit status: 0 when all went well, 1 when an output file could not be written or\n"
-        "the league folder could not be used, 2 for a usage error.\n"
+        "carried, another session holds the league or the league folder could not be used,\n"
+        "2 for a usage error, 128+N when signal N ended the session.\n"
         "The menus and the tables are described in league(1).\n",
         stdout);
 }
@@ -74,13 +83,38 @@ struct Options {
     const char* directory = nullptr;
     bool help = false;
     bool version = false;
+    bool persist = false;
+    bool history = false;
+    const char* restore = nullptr;
+    int restoreId = 0;
 };
+
+// A carry's id: a decimal number, nothing around it.
+bool parseId(const char* text, int& id) {
+    std::string_view word = text;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    return error == std::errc() && end == word.data() + word.size() && id >= 0;
+}
+
+// --persist starts a session; --history and --restore run instead of one.
+int checkCombination(const Options& options) {
+    if (options.history && options.restore != nullptr) {
+        return usage("conflicting option", "--restore");
+    }
+    if (options.persist && (options.history || options.restore != nullptr)) {
+        return usage("conflicting option", "--persist");
+    }
+    return 0;
+}
 
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum : int { helpOption = 256, versionOption };
+    enum : int { helpOption = 256, versionOption, persistOption, historyOption, restoreOption };
     static const option longOptions[] = {
         {"directory", required_argument, nullptr, 'C'},
+        {"persist", no_argument, nullptr, persistOption},
+        {"history", no_argument, nullptr, historyOption},
+        {"restore", required_argument, nullptr, restoreOption},
         {"help", no_argument, nullptr, helpOption},
         {"version", no_argument, nullptr, versionOption},
         {nullptr, 0, nullptr, 0},
@@ -98,6 +132,18 @@ int parseOptions(int argc, char** argv, Options& options) {
             case versionOption:
                 options.version = true;
                 break;
+            case persistOption:
+                options.persist = true;
+                break;
+            case historyOption:
+                options.history = true;
+                break;
+            case restoreOption:
+                if (!parseId(optarg, options.restoreId)) {
+                    return usage("invalid carry ID", optarg);
+                }
+                options.restore = optarg;
+                break;
             case ':':
                 return usage("missing argument to", optionWord(argv, shortWord));
             default:
@@ -107,7 +153,14 @@ int parseOptions(int argc, char** argv, Options& options) {
     if (optind < argc) {
         return usage("unexpected argument", argv[optind]);
     }
-    return 0;
+    return checkCombination(options);
+}
+
+// What ends a run that ran a session: the signal that ended it, else what its outputs and its
+// carry gave.
+int sessionStatus() {
+    int signal = console::endingSignal();
+    return signal != 0 ? 128 + signal : console::exitStatus();
 }
 
 }  // namespace
@@ -133,6 +186,14 @@ int main(int argc, char** argv) {
     }
     // A report still held when the program ends, by return or by exit (out of memory), is shown.
     std::atexit(console::showHeldReports);
-    login();
-    return console::exitStatus();
+    // Every start finds the league whole, whatever the sign-in then gives.
+    entry::recoverLeague();
+    if (options.history) {
+        return entry::printHistory();
+    }
+    if (options.restore != nullptr) {
+        return entry::restoreCarry(options.restoreId);
+    }
+    entry::signIn({options.persist});
+    return sessionStatus();
 }

@@ -72,6 +72,8 @@ class Membership {
         if (writeJugadoresPlantillas(leagueFiles::linksOut, copy) != 0) {
             console::reportUnwritable(leagueFiles::linksOut);
             std::free(copy);
+        } else {
+            console::reportWritten(leagueFiles::linksOut);
         }
     }
 
@@ -380,6 +382,8 @@ void participantMenu(User user) try {
     }
     if (writePlantillas(leagueFiles::rostersOut, plantillas.get()) != 0) {
         console::reportUnwritable(leagueFiles::rostersOut);
+    } else {
+        console::reportWritten(leagueFiles::rostersOut);
     }
 } catch (const std::bad_alloc&) {
     table::outOfMemory();

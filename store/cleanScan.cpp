@@ -2,14 +2,21 @@
 // console's input and screen helpers, one object for all of them.
 #include "store/cleanScan.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "console/input.hpp"
 #include "console/screen.hpp"
+#include "store/table/records.hpp"
 
 void cleanString(char* text) {
     std::size_t length = std::strlen(text);
@@ -22,6 +29,51 @@ namespace console {
 namespace {
 
 int exitCode = 0;
+volatile std::sig_atomic_t endedBy = 0;
+
+// The files the run reported, for the carry that follows the console: the data files that could
+// not be read, and each output file with whether its last write got there whole.
+struct Output {
+    std::string path;
+    bool whole;
+};
+std::vector<std::string> unreadable;
+std::vector<Output> outputs;
+
+void noteOutput(const char* path, bool whole) try {
+    for (Output& output : outputs) {
+        if (output.path == path) {
+            output.whole = whole;
+            return;
+        }
+    }
+    outputs.push_back({path, whole});
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
+}
+
+void noteUnreadable(const char* path) try {
+    if (std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end()) {
+        unreadable.emplace_back(path);
+    }
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
+}
+
+const Output* outputAt(const char* path) {
+    for (const Output& output : outputs) {
+        if (output.path == path) {
+            return &output;
+        }
+    }
+    return nullptr;
+}
+
+// The next character typed, or EOF once a signal has ended the input: what was typed ahead of
+// the signal is not acted on.
+int next(FILE* in) {
+    return endedBy != 0 ? EOF : std::getc(in);
+}
 
 // The reports waiting for the next clear, formatted when made, while errno still holds the
 // reason. Six tables' reports take a few hundred bytes; one that does not fit is shown at once.
@@ -37,16 +89,16 @@ bool isDigit(int c) {
 
 void discardLine(FILE* in, int c) {
     while (c != '\n' && c != EOF) {
-        c = std::getc(in);
+        c = next(in);
     }
 }
 
 }  // namespace
 
 Input readNumber(FILE* in, int* value) {
-    int c = std::getc(in);
+    int c = next(in);
     while (isSpace(c)) {
-        c = std::getc(in);
+        c = next(in);
     }
     if (c == EOF) {
         return Input::end;
@@ -54,7 +106,7 @@ Input readNumber(FILE* in, int* value) {
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = std::getc(in);
+        c = next(in);
     }
     if (!isDigit(c)) {
         discardLine(in, c);
@@ -62,8 +114,11 @@ Input readNumber(FILE* in, int* value) {
     }
     constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
     long long magnitude = 0;
-    for (; isDigit(c); c = std::getc(in)) {
+    for (; isDigit(c); c = next(in)) {
         magnitude = std::min(limit, magnitude * 10 + (c - '0'));
+    }
+    if (endedBy != 0) {
+        return Input::end;
     }
     // The character that ended the number is the one consumed after it.
     long long number = negative ? -magnitude : std::min(magnitude, limit - 1);
@@ -86,11 +141,11 @@ bool readChoice(FILE* in, int leave, int* choice) {
 
 bool readLine(FILE* in, std::string& line, std::size_t limit) {
     line.clear();
-    int c = std::getc(in);
+    int c = next(in);
     if (c == EOF) {
         return false;
     }
-    for (; c != EOF; c = std::getc(in)) {
+    for (; c != EOF; c = next(in)) {
         if (line.size() < limit) {
             line.push_back(static_cast<char>(c));
         }
@@ -98,7 +153,28 @@ bool readLine(FILE* in, std::string& line, std::size_t limit) {
             break;
         }
     }
+    if (endedBy != 0) {
+        line.clear();
+        return false;
+    }
     return true;
+}
+
+void endInput(int signal) noexcept {
+    int savedErrno = errno;
+    if (endedBy == 0) {
+        endedBy = signal;
+    }
+    int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        close(null);
+    }
+    errno = savedErrno;
+}
+
+int endingSignal() {
+    return endedBy;
 }
 
 void clearScreen() {
@@ -112,6 +188,7 @@ void clearScreen() {
 void reportUnreadable(const char* path) {
     static constexpr char report[] = "league: cannot read %s: %s\n";
     const char* reason = std::strerror(errno);
+    noteUnreadable(path);
     std::size_t room = sizeof heldReports - heldLength;
     int length = std::snprintf(heldReports + heldLength, room, report, path, reason);
     if (length >= 0 && static_cast<std::size_t>(length) < room) {
@@ -134,6 +211,30 @@ void showHeldReports() {
 void reportUnwritable(const char* path) {
     std::fprintf(stderr, "league: cannot write %s: %s\n", path, std::strerror(errno));
     exitCode = 1;
+    noteOutput(path, false);
+}
+
+void reportWritten(const char* path) {
+    noteOutput(path, true);
+}
+
+void reportFailure(const std::string& text) {
+    std::fprintf(stderr, "league: %s\n", text.c_str());
+    exitCode = 1;
+}
+
+bool wasWritten(const char* path) {
+    const Output* output = outputAt(path);
+    return output != nullptr && output->whole;
+}
+
+bool wasUnreadable(const char* path) {
+    return std::find(unreadable.begin(), unreadable.end(), path) != unreadable.end();
+}
+
+bool wasUnwritable(const char* path) {
+    const Output* output = outputAt(path);
+    return output != nullptr && !output->whole;
 }
 
 int exitStatus() {

@@ -5,15 +5,22 @@
 // Contract: open, write and commit return false on failure with errno telling why; after any
 // failure, and when the holder goes without committing, the temporary file is removed and the
 // target is as it was. A full disk or a crash mid-write never leaves a truncated table behind.
+// The writer holds a lock on its temporary file while it writes, so that the temporaries of a
+// writer that died (SIGKILL leaves them) can be told apart and removed: removeAbandoned.
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace table {
 
@@ -33,6 +40,10 @@ class AtomicFile {
         if (fd_ < 0) {
             temp_.clear();
             return false;
+        }
+        // Held until the file is closed: a temporary that nobody holds is one whose writer died.
+        if (flock(fd_, LOCK_EX) != 0) {
+            return fail();
         }
         // mkstemp makes the file private; a table file gets the mode of the file it replaces.
         if (fchmod(fd_, modeFor(target)) != 0) {
@@ -101,5 +112,41 @@ class AtomicFile {
     std::string temp_;
     int fd_ = -1;
 };
+
+// Removes the temporaries beside `target` (.NAME.XXXXXX) that no writer holds any more: those of
+// a writer that was killed. A temporary whose writer is alive stays. Nothing is reported: a
+// leftover that cannot be removed is in nobody's way.
+inline void removeAbandoned(const char* target) {
+    std::string_view path = target;
+    std::size_t slash = path.rfind('/');
+    std::string folder = slash == std::string_view::npos ? "." : std::string(path.substr(0, slash));
+    std::string prefix =
+        "." + std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1)) + ".";
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    int dir = dirfd(listing);
+    while (dirent* entry = readdir(listing)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) {
+            continue;
+        }
+        int fd = openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat held {};
+        struct stat named {};
+        // The name must still be the file that was locked when it goes.
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            S_ISREG(held.st_mode) &&
+            fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            unlinkat(dir, entry->d_name, 0);
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    closedir(listing);
+}
 
 }  // namespace table

@@ -1,0 +1,40 @@
+// What a session keeps: the locks of the tables it writes, the removal of what killed writers
+// left, and with --persist the carry of its outputs into data/; the history commands too.
+// Every failure is reported on standard error and turns the exit status to 1.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "season/season.hpp"
+
+namespace entry {
+
+// A table that a session writes, and the output file that its console writes it to.
+struct Kept {
+    const char* table;
+    const char* output;
+};
+
+// The tables that a session of `role` writes: a participant's rosters and membership, a
+// cronista's footballers; none for a role without a console.
+std::span<const Kept> keptBy(std::string_view role);
+
+// Takes the locks of `kept` into `locks`, and clears the temporaries that killed writers of its
+// outputs left. False, the refusal reported, when another session holds one of them.
+bool openSession(std::span<const Kept> kept, season::Locks& locks);
+
+// Carries into data/ the tables of `kept` whose outputs this run wrote whole, as one carry by
+// `user`; refuses, naming each table and why, when one of them could not be read at the start
+// or its output could not be written.
+void carrySession(std::span<const Kept> kept, const std::string& user);
+
+// Finishes or rolls back a carry that an earlier run left unfinished.
+void recoverLeague();
+
+// league --history and league --restore ID; each returns the exit status.
+int printHistory();
+int restoreCarry(int id);
+
+}  // namespace entry

@@ -69,24 +69,30 @@ bool copyByBlocks(int from, int to) {
     }
 }
 
-bool copyContents(int from, int to) {
-    for (bool first = true;; first = false) {
-        ssize_t n = copy_file_range(from, nullptr, to, nullptr, block, 0);
+// Copies the `size` bytes of `from`. The kernel copies between the files itself where it can;
+// asking it for no more than what is left keeps a file that ends exactly at a size limit
+// within it.
+bool copyContents(int from, int to, off_t size) {
+    for (off_t left = size; left > 0;) {
+        ssize_t n = copy_file_range(from, nullptr, to, nullptr,
+                                    static_cast<std::size_t>(std::min<off_t>(left, block)), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
         if (n == 0) {
             return true;
-        }
-        if (n > 0) {
-            continue;
         }
         if (errno == EINTR) {
             continue;
         }
-        if (first &&
+        if (left == size &&
             (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
             return copyByBlocks(from, to);
         }
         return false;
     }
+    return true;
 }
 
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
@@ -380,8 +386,8 @@ bool copySynced(int sourceDir, const char* source, int targetDir, const char* ta
         return false;
     }
     Fd to(openat(targetDir, target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    return to.valid() && fchmod(to.get(), mode) == 0 && copyContents(from.get(), to.get()) &&
-           syncAndClose(to);
+    return to.valid() && fchmod(to.get(), mode) == 0 &&
+           copyContents(from.get(), to.get(), info.st_size) && syncAndClose(to);
 }
 
 std::optional<bool> sameBytes(int dirA, const char* a, int dirB, const char* b) {

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace harness {
 namespace {
@@ -119,7 +122,6 @@ void writeWorkDir(const Scratch& scratch, const Setup& setup) {
     } else if (setup.outputfiles == Folder::regularFile) {
         writeWhole(outputs, setup.outputsFileText);
     }
-    writeWhole(scratch.input(), setup.input);
 }
 
 // The inherited environment with PATH led by the stand-in's folder, then the case's entries,
@@ -198,44 +200,6 @@ struct Pipe {
     _exit(127);
 }
 
-// Reads both pipes until both are closed, killing the child's process group once the deadline
-// has passed.
-void collect(pid_t child, Pipe& out, Pipe& err, int timeoutSeconds, Result& result) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    Pipe* pipes[2] = {&out, &err};
-    std::string* texts[2] = {&result.out, &result.err};
-    while (out.read >= 0 || err.read >= 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 && !result.timedOut) {
-            result.timedOut = true;
-            kill(-child, SIGKILL);
-            kill(child, SIGKILL);
-            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            continue;
-        }
-        if (left.count() <= 0) {
-            break;
-        }
-        pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) {
-            fail("poll");
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) {
-                continue;
-            }
-            char buffer[4096];
-            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                pipes[i]->closeRead();
-            }
-        }
-    }
-}
-
 void reap(pid_t child, Result& result) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
@@ -250,7 +214,131 @@ void reap(pid_t child, Result& result) {
     }
 }
 
-void runChild(const Scratch& scratch, const Setup& setup, Result& result) {
+// What the program left in the league folder.
+void collectFiles(const Scratch& scratch, Result& result) {
+    result.outputfiles = kindOf(scratch.work() / "outputfiles");
+    if (result.outputfiles == Folder::directory) {
+        result.outputs = readFolder(scratch.work() / "outputfiles");
+    }
+    result.data = readFolder(scratch.work() / "data");
+}
+
+}  // namespace
+
+// A started program: its pid, both output pipes, and its input (a pipe to write keys into, or a
+// file it was given whole).
+struct Running::State {
+    const Scratch* scratch = nullptr;
+    pid_t child = -1;
+    Pipe out;
+    Pipe err;
+    std::unique_ptr<Pipe> in;
+    std::string pending;
+    int timeoutSeconds = 20;
+    bool reaped = false;
+    Result result;
+
+    // Reads the output pipes and feeds the input until `done` holds or both output pipes are
+    // closed, killing the program's process group once `deadline` has passed.
+    template <class Done>
+    void pump(std::chrono::steady_clock::time_point deadline, bool killAtDeadline, Done done) {
+        while ((out.read >= 0 || err.read >= 0) && !done()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                if (!killAtDeadline || result.timedOut) {
+                    return;
+                }
+                result.timedOut = true;
+                kill(-child, SIGKILL);
+                kill(child, SIGKILL);
+                deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                continue;
+            }
+            pollfd fds[3] = {{out.read, POLLIN, 0},
+                             {err.read, POLLIN, 0},
+                             {in && !pending.empty() ? in->write : -1, POLLOUT, 0}};
+            if (poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+                fail("poll");
+            }
+            drain(fds);
+            feed(fds[2]);
+        }
+    }
+
+    void drain(const pollfd (&fds)[3]) {
+        Pipe* pipes[2] = {&out, &err};
+        std::string* texts[2] = {&result.out, &result.err};
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                pipes[i]->closeRead();
+            }
+        }
+    }
+
+    // A program that stopped reading must not stall the harness: the write end is non-blocking,
+    // and keys it no longer takes are dropped with the pipe.
+    void feed(const pollfd& fd) {
+        if (fd.fd < 0 || fd.revents == 0) {
+            return;
+        }
+        ssize_t sent = ::write(in->write, pending.data(), pending.size());
+        if (sent > 0) {
+            pending.erase(0, static_cast<std::size_t>(sent));
+        } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+            pending.clear();
+            in->closeWrite();
+        }
+    }
+
+    // Whether every key typed is in the program's hands and it is blocked reading for more.
+    bool waitingForInput() const {
+        int unread = 0;
+        if (!in || !pending.empty() || ioctl(in->read, FIONREAD, &unread) != 0 || unread != 0) {
+            return false;
+        }
+        return blockedIn(SYS_read, "0x0");
+    }
+
+    // Whether the program waits in the system call `number` on the descriptor `fd` (as
+    // /proc/PID/syscall shows it).
+    bool blockedIn(long number, const std::string& fd) const {
+        std::ifstream syscall("/proc/" + std::to_string(child) + "/syscall");
+        long found = -1;
+        std::string first;
+        syscall >> found >> first;
+        return found == number && first == fd;
+    }
+
+    // Feeds what is left of the input and closes it, then reads until the program ends.
+    void finish() {
+        if (reaped) {
+            return;
+        }
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        if (in) {
+            pump(deadline, true, [this] { return pending.empty(); });
+            in->closeWrite();
+        }
+        pump(deadline, true, [] { return false; });
+        reap(child, result);
+        reaped = true;
+        collectFiles(*scratch, result);
+    }
+};
+
+namespace {
+
+// Forks and execs the program in the scratch league; its standard input is `input`.
+std::unique_ptr<Running::State> startChild(const Scratch& scratch, const Setup& setup, int input,
+                                           std::unique_ptr<Pipe> keys) {
     std::vector<std::string> words = setup.wrapper;
     words.push_back(setup.program.empty() ? leagueBinary() : setup.program);
     words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
@@ -261,25 +349,26 @@ void runChild(const Scratch& scratch, const Setup& setup, Result& result) {
     fs::create_directories(start);
     std::string workDir = start.string();
 
-    int input = open(scratch.input().c_str(), O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
-        fail("cannot open the keystrokes");
-    }
-    Pipe out;
-    Pipe err;
+    auto state = std::make_unique<Running::State>();
+    state->scratch = &scratch;
+    state->timeoutSeconds = setup.timeoutSeconds;
     pid_t child = fork();
     if (child < 0) {
-        close(input);
         fail("fork");
     }
     if (child == 0) {
-        execChild(workDir.c_str(), input, out, err, argv, envp);
+        execChild(workDir.c_str(), input, state->out, state->err, argv, envp);
     }
-    close(input);
-    out.closeWrite();
-    err.closeWrite();
-    collect(child, out, err, setup.timeoutSeconds, result);
-    reap(child, result);
+    state->child = child;
+    state->out.closeWrite();
+    state->err.closeWrite();
+    if (keys) {
+        // The read end stays open here too, to tell how much of the input is still unread.
+        fcntl(keys->write, F_SETFL, fcntl(keys->write, F_GETFL) | O_NONBLOCK);
+        state->in = std::move(keys);
+        state->pending = setup.input;
+    }
+    return state;
 }
 
 }  // namespace
@@ -296,21 +385,126 @@ std::string leagueBinary() {
     return LEAGUE_BINARY;
 }
 
-Result run(const Setup& setup) {
+Running::Running(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Running::Running(Running&&) noexcept = default;
+Running& Running::operator=(Running&&) noexcept = default;
+
+Running::~Running() {
+    if (state_ && !state_->reaped) {
+        kill(-state_->child, SIGKILL);
+        kill(state_->child, SIGKILL);
+        int status = 0;
+        while (waitpid(state_->child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+pid_t Running::pid() const {
+    return state_->child;
+}
+
+void Running::type(const std::string& keys) {
+    state_->pending += keys;
+    state_->pump(std::chrono::steady_clock::now() + std::chrono::seconds(state_->timeoutSeconds),
+                 false, [this] { return state_->pending.empty(); });
+}
+
+bool Running::waitForInput(int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    // Seen twice in a row, so that a read that was about to return is not taken for a wait.
+    int seen = 0;
+    auto waiting = [&] {
+        seen = state_->waitingForInput() ? seen + 1 : 0;
+        return seen >= 2;
+    };
+    while (std::chrono::steady_clock::now() < deadline && !waiting()) {
+        if (state_->out.read < 0 && state_->err.read < 0) {
+            return false;
+        }
+        state_->pump(std::chrono::steady_clock::now() + std::chrono::milliseconds(5), false,
+                     [] { return false; });
+    }
+    return seen >= 2;
+}
+
+bool Running::waitForFullOutput(int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int seen = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (state_->in && !state_->pending.empty()) {
+            state_->feed({state_->in->write, POLLOUT, POLLOUT});
+        }
+        seen = state_->blockedIn(SYS_write, "0x1") ? seen + 1 : 0;
+        if (seen >= 2) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+const std::string& Running::out() const {
+    return state_->result.out;
+}
+
+const std::string& Running::err() const {
+    return state_->result.err;
+}
+
+void Running::signal(int signal) {
+    kill(state_->child, signal);
+}
+
+Result Running::finish() {
+    state_->finish();
+    return state_->result;
+}
+
+struct League::Tree {
     Scratch scratch;
-    writeStandIn(scratch);
-    writeWorkDir(scratch, setup);
+};
+
+League::League(const Setup& setup) : tree_(std::make_unique<Tree>()) {
+    writeStandIn(tree_->scratch);
+    writeWorkDir(tree_->scratch, setup);
     if (setup.prepare) {
-        setup.prepare(scratch.work().string());
+        setup.prepare(tree_->scratch.work().string());
     }
-    Result result;
-    runChild(scratch, setup, result);
-    result.outputfiles = kindOf(scratch.work() / "outputfiles");
-    if (result.outputfiles == Folder::directory) {
-        result.outputs = readFolder(scratch.work() / "outputfiles");
+}
+
+League::~League() = default;
+
+std::string League::path() const {
+    return tree_->scratch.work().string();
+}
+
+Result League::run(const Setup& setup) {
+    writeWhole(tree_->scratch.input(), setup.input);
+    int input = open(tree_->scratch.input().c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        fail("cannot open the keystrokes");
     }
-    result.data = readFolder(scratch.work() / "data");
-    return result;
+    std::unique_ptr<Running::State> state;
+    try {
+        state = startChild(tree_->scratch, setup, input, nullptr);
+    } catch (...) {
+        close(input);
+        throw;
+    }
+    close(input);
+    Running running(std::move(state));
+    return running.finish();
+}
+
+Running League::start(const Setup& setup) {
+    auto keys = std::make_unique<Pipe>();
+    int input = keys->read;
+    return Running(startChild(tree_->scratch, setup, input, std::move(keys)));
+}
+
+Result run(const Setup& setup) {
+    League league(setup);
+    return league.run(setup);
 }
 
 }  // namespace harness

@@ -1,9 +1,13 @@
 // Runs the built league end to end: a scratch working directory with its own data/ and
 // outputfiles/, a stand-in `clear`, given keystrokes in; transcript, status and written files out.
+// A League keeps one scratch folder for several runs, one after another or side by side.
 #pragma once
+
+#include <sys/types.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +83,63 @@ struct Result {
 // Makes the scratch directory, runs the program in it, collects the result and removes the
 // directory again. Throws std::runtime_error when the run cannot be set up at all.
 Result run(const Setup& setup);
+
+// A run in progress whose standard input is a pipe kept open: keys are typed into it while the
+// program runs, and its output is read as it comes.
+class Running {
+  public:
+    struct State;
+    explicit Running(std::unique_ptr<State> state);
+    Running(Running&&) noexcept;
+    Running& operator=(Running&&) noexcept;
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    // A run that was not finished is killed.
+    ~Running();
+
+    pid_t pid() const;
+    // Sends more keystrokes (the program reads them when it reads its input).
+    void type(const std::string& keys);
+    // Reads both output streams until the program has taken every key typed and waits for more
+    // (blocked reading its standard input); false when it ended or `seconds` passed first. Its
+    // standard output is a pipe, which the program flushes only now and then: the transcript is
+    // whole in the Result.
+    bool waitForInput(int seconds = 10);
+    // Waits, reading nothing, until the program is blocked writing its standard output (the
+    // pipe full); false when `seconds` passed first.
+    bool waitForFullOutput(int seconds = 10);
+    // What standard output and standard error held so far.
+    const std::string& out() const;
+    const std::string& err() const;
+    // Sends `signal` to the program (the process itself, not its group).
+    void signal(int signal);
+    // Closes the input, waits for the program to end (killing it past the Setup's timeout)
+    // and gives its result, with the league folder's files as they are then.
+    Result finish();
+
+  private:
+    std::unique_ptr<State> state_;
+};
+
+// A scratch league kept for several runs: made from a Setup's files (data, outputs, prepare),
+// removed when the League goes. Each run takes the run fields of its own Setup (input,
+// arguments, wrapper, environment, program, timeout) and ignores the files.
+class League {
+  public:
+    explicit League(const Setup& setup);
+    League(const League&) = delete;
+    League& operator=(const League&) = delete;
+    ~League();
+
+    // The league folder: the programs' working directory.
+    std::string path() const;
+    Result run(const Setup& setup);
+    Running start(const Setup& setup);
+
+  private:
+    struct Tree;
+    std::unique_ptr<Tree> tree_;
+};
 
 // The path of the league built beside these tests.
 std::string leagueBinary();

@@ -111,4 +111,31 @@ TEST(HarnessTest, DrainsLargeOutputOnBothStreams) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST(HarnessTest, PassesArgumentsAfterTheProgram) {
+    harness::Setup setup = shell("echo \"$@\"");
+    setup.arguments = {"--persist", "two words"};
+    EXPECT_EQ(harness::run(setup).out, "--persist two words\n");
+}
+
+TEST(HarnessTest, ALeagueKeepsItsFolderFromRunToRun) {
+    harness::League league(shell(""));
+    harness::Result first = league.run(shell("printf kept > outputfiles/x.txt"));
+    EXPECT_EQ(first.output("x.txt"), "kept");
+    harness::Result second = league.run(shell("cat outputfiles/x.txt"));
+    EXPECT_EQ(second.out, "kept");
+}
+
+// A running program takes keys as they are typed, is found waiting for more, and gets signals.
+TEST(HarnessTest, ARunningProgramTakesKeysAndSignals) {
+    harness::League league(shell(""));
+    harness::Running running =
+        league.start(shell("trap 'echo ended; exit 7' TERM; read a; echo \"$a\"; read b"));
+    running.type("first\n");
+    ASSERT_TRUE(running.waitForInput());
+    running.signal(SIGTERM);
+    harness::Result result = running.finish();
+    EXPECT_EQ(result.out, "first\nended\n");
+    EXPECT_EQ(result.exitStatus, 7);
+}
+
 }  // namespace

@@ -487,4 +487,32 @@ TEST_F(JobControlTest, PasswordStaysHiddenAfterSuspendAndResume) {
     EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), cases::rosters);
 }
 
+// With --persist, Ctrl-C at a menu ends the session as Exit would: the rosters written and
+// carried into data/, the terminal as it was, exit status 130.
+class PersistTerminalTest : public TerminalTest {
+  protected:
+    std::string paneCommand() override {
+        return "sh -c 'trap : INT QUIT; echo TTY-SENTINEL; \"" LEAGUE_PROGRAM
+               "\" --persist; echo \"[exit $?]\"; stty -a; exec sleep 600'";
+    }
+};
+
+TEST_F(PersistTerminalTest, CtrlCAtTheMenuKeepsTheWork) {
+    signIn("alba", "pw1");
+    ASSERT_TRUE(pane_->waitForText("Welcome Alba Quill")) << pane_->screen();
+    choose("1", "Input roster name");
+    pane_->type("Fresh");
+    pane_->press("Enter");
+    ASSERT_TRUE(pane_->waitForText("FreshMax teams:3")) << pane_->screen();
+    ASSERT_TRUE(pane_->waitForEcho(true)) << pane_->modes();
+    pane_->press("C-c");
+    ASSERT_TRUE(pane_->waitForText("speed ")) << pane_->screen();
+    std::string screen = pane_->screen();
+    EXPECT_NE(screen.find("[exit 130]"), std::string::npos) << screen;
+    EXPECT_TRUE(Pane::echoes(screen.substr(screen.find("[exit ")))) << screen;
+    std::string rosters = cases::rosters + "01-004-Fresh-500-0\n";
+    EXPECT_EQ(fileText(dir_ / "outputfiles/newPlantillas.txt"), rosters);
+    EXPECT_EQ(fileText(dir_ / "data/Plantillas.txt"), rosters);
+}
+
 }  // namespace

@@ -1,0 +1,176 @@
+// The carry end to end: what a --persist session changed reaches data/ for the next run, as
+// one whole generation, and nothing else does.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "consoleCase.hpp"
+#include "harness.hpp"
+#include "seasonLeague.hpp"
+
+namespace {
+
+using seasonCase::visit;
+
+std::string describe(const harness::Result& r) {
+    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
+           "\nstderr:\n" + r.err;
+}
+
+// Alba's and then Bram's purchases, each in a run of its own: the second run starts from what
+// the first carried, and data/ ends with both; a run without --persist then reads them.
+TEST(CarryTest, TwoParticipantsInTurnKeepBothPurchases) {
+    harness::League league(visit(""));
+    harness::Result alba = league.run(visit(seasonCase::albaBuysBen()));
+    ASSERT_EQ(alba.exitStatus, 0) << describe(alba);
+    EXPECT_EQ(alba.err, "");
+    EXPECT_EQ(alba.data.at("Plantillas.txt"), alba.output("newPlantillas.txt"));
+    EXPECT_EQ(alba.data.at("Jugadores_Plantillas.txt"), alba.output("Jugadores_Plantillas.txt"));
+
+    harness::Result bram = league.run(visit(seasonCase::bramBuysDev()));
+    ASSERT_EQ(bram.exitStatus, 0) << describe(bram);
+    EXPECT_EQ(bram.data.at("Plantillas.txt"),
+              "01-001-Comets-180-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n");
+    EXPECT_EQ(bram.data.at("Jugadores_Plantillas.txt"), "01-001\n03-002\n02-001\n04-002\n");
+    // Bram's rosters came out as they went in: only the membership was carried.
+    EXPECT_EQ(bram.data.at("Plantillas.txt"), alba.data.at("Plantillas.txt"));
+
+    harness::Result later = league.run(visit(cases::alba("3\n6\n"), {}));
+    EXPECT_NE(later.out.find("Remaining funds:180"), std::string::npos) << later.out;
+    EXPECT_EQ(later.data, bram.data);
+    EXPECT_EQ(seasonCase::leftoversIn(league.path()), "");
+}
+
+// The cronista's carry puts the footballers into data/ exactly as the output file holds them,
+// and every other table stays byte for byte as it was.
+TEST(CarryTest, CronistaCarryKeepsTheFootballersByteForByte) {
+    harness::Setup setup = visit(cases::cass("6\n"));
+    // Numbers without their zeros: the written table differs from the one read.
+    setup.data["Futbolistas.txt"] =
+        "1-1-Ada Stone-50-70\n2-1-Ben Hale-120-85\n3-2-Cal Ruiz-300-60\n";
+    harness::League league(setup);
+    harness::Result r = league.run(setup);
+    ASSERT_EQ(r.exitStatus, 0) << describe(r);
+    std::string written = r.output("newFutbolistas.txt").value_or("<missing>");
+    EXPECT_EQ(written, "01-001-Ada Stone-50-70\n02-001-Ben Hale-120-85\n03-002-Cal Ruiz-300-60\n");
+    EXPECT_EQ(r.data.at("Futbolistas.txt"), written);
+    for (const auto& [name, text] : setup.data) {
+        if (name != "Futbolistas.txt") {
+            EXPECT_EQ(r.data.at(name), text) << name;
+        }
+    }
+    EXPECT_EQ(r.data.size(), setup.data.size());
+}
+
+// Without --persist data/ is never written, and stays the folder it was.
+TEST(CarryTest, WithoutPersistDataIsNeverWritten) {
+    harness::Setup setup = visit(seasonCase::albaBuysBen(), {});
+    harness::League league(setup);
+    harness::Result r = league.run(setup);
+    ASSERT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.data, setup.data);
+    EXPECT_TRUE(
+        std::filesystem::is_directory(std::filesystem::symlink_status(league.path() + "/data")));
+}
+
+// A visit that changes nothing makes no carry: no generation, no history to push out.
+TEST(CarryTest, AVisitThatChangesNothingCarriesNothing) {
+    harness::League league(visit(""));
+    harness::Result r = league.run(visit(cases::alba("2\n0\n1\n5\n3\n6\n")));
+    ASSERT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(seasonCase::currentGeneration(league.path()), std::nullopt);
+    harness::Result history = league.run(visit("", {"--history"}));
+    EXPECT_EQ(history.out, "No carry is kept in this league.\n");
+    EXPECT_EQ(history.exitStatus, 0);
+}
+
+// A carry that must not be made: it changes nothing in data/, names each table and why on
+// standard error, and the run exits 1; the outputs are written as without --persist.
+struct Refusal {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> data;
+    harness::Folder outputfiles;
+    std::string keys;
+    std::string err;
+};
+
+std::string cannotSaveBoth(const std::string& why) {
+    return "league: cannot save data/Plantillas.txt: " + why +
+           "\nleague: cannot save data/Jugadores_Plantillas.txt: " + why + "\n";
+}
+
+class RefusedCarryTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedCarryTest, ChangesNothingInData) {
+    const Refusal& c = GetParam();
+    harness::Setup setup = visit(c.keys);
+    for (const auto& [name, text] : c.data) {
+        if (text) {
+            setup.data[name] = *text;
+        } else {
+            setup.data.erase(name);
+        }
+    }
+    setup.outputfiles = c.outputfiles;
+    harness::Setup plain = setup;
+    plain.arguments = {};
+    harness::Result without = harness::run(plain);
+
+    harness::League league(setup);
+    harness::Result r = league.run(setup);
+    EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, without.out);
+    EXPECT_EQ(r.outputs, without.outputs);
+    EXPECT_EQ(r.data, setup.data);
+    EXPECT_EQ(seasonCase::currentGeneration(league.path()), std::nullopt);
+}
+
+const Refusal refusals[] = {
+    {"MembershipUnreadable",
+     {{"Jugadores_Plantillas.txt", std::nullopt}},
+     harness::Folder::directory,
+     seasonCase::albaBuysBen(),
+     cases::cannotRead("Jugadores_Plantillas.txt") +
+         cannotSaveBoth("data/Jugadores_Plantillas.txt could not be read when the session began")},
+    {"RostersUnreadable",
+     {{"Plantillas.txt", std::nullopt}},
+     harness::Folder::directory,
+     cases::alba("1\nFresh\n6\n"),
+     cases::cannotRead("Plantillas.txt") +
+         "league: cannot save data/Plantillas.txt: data/Plantillas.txt could not be read when "
+         "the session began\n"},
+    {"FootballersUnreadable",
+     {{"Futbolistas.txt", std::nullopt}},
+     harness::Folder::directory,
+     cases::cass("6\n"),
+     cases::cannotRead("Futbolistas.txt") +
+         "league: cannot save data/Futbolistas.txt: data/Futbolistas.txt could not be read when "
+         "the session began\n"},
+    {"NoOutputFolder",
+     {},
+     harness::Folder::missing,
+     seasonCase::albaBuysBen(),
+     cases::cannotWrite("Jugadores_Plantillas.txt") + cases::cannotWrite("newPlantillas.txt") +
+         cannotSaveBoth("outputfiles/newPlantillas.txt could not be written")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedCarryTest, ::testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table that another part of the run could not read is no reason to refuse: the carry replaces
+// only the tables of the session.
+TEST(CarryTest, ATableTheSessionDoesNotWriteMayBeUnreadable) {
+    harness::Setup setup = visit(cases::cass("6\n"));
+    setup.data.erase("Plantillas.txt");
+    setup.data["Futbolistas.txt"] = "1-1-Ada Stone-50-70\n";
+    harness::League league(setup);
+    harness::Result r = league.run(setup);
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.err, cases::cannotRead("Plantillas.txt"));
+    EXPECT_EQ(r.data.at("Futbolistas.txt"), "01-001-Ada Stone-50-70\n");
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The history of carries: the last 10 are kept with their time and user, --history lists them,
+// and --restore ID puts back the tables that carry replaced, as a carry of its own.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "consoleCase.hpp"
+#include "harness.hpp"
+#include "seasonLeague.hpp"
+
+namespace {
+
+using seasonCase::visit;
+
+std::string describe(const harness::Result& r) {
+    return "exit " + std::to_string(r.exitStatus) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+}
+
+// Alba buys Dev Moss (price 0) for Comets, or takes him out again: each carry changes the
+// membership alone, and the next one changes it back.
+const std::string buyDev = cases::alba("2\n0\n3\n4\n5\n6\n");
+const std::string dropDev = cases::alba("2\n0\n4\n4\n5\n6\n");
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        found.push_back(text.substr(start, end - start));
+    }
+    return found;
+}
+
+class HistoryTest : public ::testing::Test {
+  protected:
+    // Twelve carries: eleven that flip the membership, then one that changes both tables. The
+    // tables after each carry, by its id (carry 1 follows the league as it began, generation 0).
+    void SetUp() override {
+        league_ = std::make_unique<harness::League>(visit(""));
+        after_.push_back(visit("").data);
+        for (int carry = 1; carry <= 12; ++carry) {
+            const std::string& keys =
+                carry == 12 ? seasonCase::albaBuysBen() : (carry % 2 == 1 ? buyDev : dropDev);
+            harness::Result r = league_->run(visit(keys));
+            ASSERT_EQ(r.exitStatus, 0) << "carry " << carry << ": " << describe(r);
+            ASSERT_NE(r.data, after_.back()) << "carry " << carry << " changed nothing";
+            after_.push_back(r.data);
+        }
+    }
+
+    harness::Result run(std::vector<std::string> arguments) {
+        return league_->run(visit("", std::move(arguments)));
+    }
+
+    std::unique_ptr<harness::League> league_;
+    std::vector<harness::Files> after_;
+};
+
+TEST_F(HistoryTest, TwelveCarriesKeepTheLastTen) {
+    harness::Result history = run({"--history"});
+    EXPECT_EQ(history.exitStatus, 0) << describe(history);
+    std::vector<std::string> listed = lines(history.out);
+    ASSERT_EQ(listed.size(), 11U) << history.out;
+    EXPECT_EQ(listed[0], "ID  TIME                       USER  TABLES");
+    const std::regex row(R"(( \d|\d\d)  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}  alba  (.*))");
+    for (int i = 1; i <= 10; ++i) {
+        std::smatch found;
+        ASSERT_TRUE(std::regex_match(listed[i], found, row)) << listed[i];
+        EXPECT_EQ(std::stoi(found[1]), i + 2);
+        EXPECT_EQ(found[2],
+                  i == 10 ? "Plantillas.txt Jugadores_Plantillas.txt" : "Jugadores_Plantillas.txt");
+    }
+    // The current generation and the ten before it; the league as it began has gone.
+    std::vector<int> kept = seasonCase::generationFolders(league_->path());
+    EXPECT_EQ(kept, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+    harness::Result gone = run({"--restore", "2"});
+    EXPECT_EQ(gone.exitStatus, 1);
+    EXPECT_EQ(gone.err,
+              "league: cannot restore carry 2: it is not among the carries that this league "
+              "keeps\n");
+    EXPECT_EQ(gone.data, after_[12]);
+}
+
+// A restore puts back what that carry replaced, and only that: the rosters and the membership
+// of carry 12, the membership alone of carry 5; each restore is a carry that a later one undoes.
+TEST_F(HistoryTest, RestorePutsBackTheTablesThatCarryReplaced) {
+    harness::Result both = run({"--restore", "12"});
+    EXPECT_EQ(both.exitStatus, 0) << describe(both);
+    EXPECT_EQ(both.out,
+              "Put back data/Plantillas.txt data/Jugadores_Plantillas.txt as they were before "
+              "carry 12, as carry 13.\n");
+    EXPECT_EQ(both.data, after_[11]);
+
+    harness::Result one = run({"--restore", "5"});
+    EXPECT_EQ(one.exitStatus, 0) << describe(one);
+    harness::Files expected = after_[11];
+    expected["Jugadores_Plantillas.txt"] = after_[4].at("Jugadores_Plantillas.txt");
+    EXPECT_EQ(one.data, expected);
+
+    harness::Result again = run({"--restore", "14"});
+    EXPECT_EQ(again.exitStatus, 0) << describe(again);
+    EXPECT_EQ(again.data, after_[11]);
+
+    harness::Result history = run({"--history"});
+    std::vector<std::string> listed = lines(history.out);
+    ASSERT_EQ(listed.size(), 11U) << history.out;
+    EXPECT_TRUE(listed.back().ends_with("Jugadores_Plantillas.txt (as before carry 14)"))
+        << listed.back();
+    EXPECT_EQ(seasonCase::leftoversIn(league_->path()), "");
+}
+
+// Putting back what data/ already holds changes nothing, and says so.
+TEST_F(HistoryTest, RestoringWhatDataHoldsChangesNothing) {
+    ASSERT_EQ(run({"--restore", "12"}).exitStatus, 0);
+    harness::Result twice = run({"--restore", "12"});
+    EXPECT_EQ(twice.exitStatus, 0) << describe(twice);
+    EXPECT_EQ(twice.out, "data/ already holds the tables as they were before carry 12.\n");
+    EXPECT_EQ(twice.data, after_[11]);
+}
+
+// The options that do not go together, and an id that is no number.
+TEST(HistoryOptionsTest, UsageErrorsExitTwo) {
+    struct Usage {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const Usage usages[] = {
+        {{"--restore", "x1"},
+         "league: invalid carry ID 'x1'; try 'league --help' for more information\n"},
+        {{"--restore"},
+         "league: missing argument to '--restore'; try 'league --help' for more information\n"},
+        {{"--history", "--restore", "1"},
+         "league: conflicting option '--restore'; try 'league --help' for more information\n"},
+        {{"--persist", "--history"},
+         "league: conflicting option '--persist'; try 'league --help' for more information\n"},
+    };
+    for (const Usage& usage : usages) {
+        harness::Result r = harness::run(visit("", usage.arguments));
+        EXPECT_EQ(r.exitStatus, 2) << usage.err;
+        EXPECT_EQ(r.err, usage.err);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// What the season tests share: the small league run with --persist, the season's folders read
+// back, and the check that a league folder holds one whole generation and no leftover.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace seasonCase {
+
+// A visit of the small league: `keys` on standard input, `arguments` after the program.
+harness::Setup visit(const std::string& keys, std::vector<std::string> arguments = {"--persist"});
+
+// Bram (id 2, owner of Harbour, position 1) opens Harbour, buys Dev Moss (price 0) and leaves:
+// the membership changes and the rosters do not.
+std::string bramBuysDev();
+// Alba opens Comets (position 0), buys Ben Hale (price 120) and leaves: both tables change.
+std::string albaBuysBen();
+
+// The regular files of `folder`, by name; a link is followed.
+harness::Files filesIn(const std::string& folder);
+std::optional<std::string> fileText(const std::string& path);
+
+// The generation that `league`/data links to, or nothing when data is not a link of the season.
+std::optional<int> currentGeneration(const std::string& league);
+// The names in `league`/.season/ that are generation folders, ascending.
+std::vector<int> generationFolders(const std::string& league);
+
+// Empty when `league` holds one whole generation and nothing that a carry left unfinished: no
+// .data.new, no generation after the current one, each generation recorded; else what is wrong.
+std::string leftoversIn(const std::string& league);
+
+// Names in outputfiles/ that are temporaries of a writer (.NAME.XXXXXX).
+std::vector<std::string> temporaries(const harness::Files& outputs);
+
+}  // namespace seasonCase

@@ -161,14 +161,16 @@ std::optional<Failure> writeChanged(const League& league, int base, int target,
     mode_t mode = fstatat(base, change.name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)
                       ? info.st_mode & 07777
                       : newFileMode();
-    if (!layout::copySynced(league.fd.get(), change.source.c_str(), target, change.name.c_str(),
-                            mode)) {
+    if (!layout::placeSynced(league.fd.get(), change.source.c_str(), target, change.name.c_str(),
+                             mode)) {
         return layout::failureAt(change.table);
     }
     return std::nullopt;
 }
 
-// .season/ID/data: the changed tables new, every other entry of the base as it was.
+// .season/ID/data: the changed tables new, every other entry of the base as it was. A changed
+// table keeps the mode of the one it replaces; where the new file has that mode already it is
+// linked in, not copied, so that its bytes go to the disk once.
 std::optional<Failure> buildGeneration(const League& league, int base, bool baseIsGeneration,
                                        int id, const std::vector<Planned>& changed) {
     int fd = league.fd.get();

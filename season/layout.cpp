@@ -390,6 +390,24 @@ bool copySynced(int sourceDir, const char* source, int targetDir, const char* ta
            copyContents(from.get(), to.get(), info.st_size) && syncAndClose(to);
 }
 
+bool placeSynced(int sourceDir, const char* source, int targetDir, const char* target,
+                 mode_t mode) {
+    struct stat info {};
+    if (fstatat(sourceDir, source, &info, 0) != 0) {
+        return false;
+    }
+    bool sameMode = S_ISREG(info.st_mode) && (info.st_mode & 07777) == mode;
+    if (!sameMode || linkat(sourceDir, source, targetDir, target, 0) != 0) {
+        if (sameMode && errno != EXDEV && errno != EPERM && errno != EMLINK &&
+            errno != EOPNOTSUPP) {
+            return false;
+        }
+        return copySynced(sourceDir, source, targetDir, target, mode);
+    }
+    Fd linked(openat(targetDir, target, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    return linked.valid() && syncAndClose(linked);
+}
+
 std::optional<bool> sameBytes(int dirA, const char* a, int dirB, const char* b) {
     Fd first(openat(dirA, a, O_RDONLY | O_CLOEXEC));
     Fd second(openat(dirB, b, O_RDONLY | O_CLOEXEC));

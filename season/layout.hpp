@@ -115,6 +115,10 @@ bool syncFolder(int dir, const char* path);
 bool writeSynced(int dir, const char* path, const std::string& text);
 // Copies `source` to a new file `target` with `mode`, flushed to the disk.
 bool copySynced(int sourceDir, const char* source, int targetDir, const char* target, mode_t mode);
+// Gives `source`'s bytes the new name `target` with `mode`, flushed to the disk: a hard link
+// where the file already has that mode and the file system allows one, else a copy. No writer
+// of ours changes a file in place, so the two names can share one file.
+bool placeSynced(int sourceDir, const char* source, int targetDir, const char* target, mode_t mode);
 // Whether the two files hold the same bytes; a missing file equals only a missing file. Nothing
 // when one cannot be read.
 std::optional<bool> sameBytes(int dirA, const char* a, int dirB, const char* b);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ std::string findValgrind() {
 struct Visit {
     const char* name;
     const std::string& (*keys)();
+    std::vector<std::string> arguments = {};
 };
 
 // gtest shows a row by its name.
@@ -50,6 +52,7 @@ TEST_P(MemoryTest, RunsCleanUnderValgrind) {
     harness::Setup setup;
     setup.data = fault::smallLeague();
     setup.input = GetParam().keys();
+    setup.arguments = GetParam().arguments;
     harness::Result plain = harness::run(setup);
 
     setup.timeoutSeconds = 60;
@@ -63,6 +66,7 @@ TEST_P(MemoryTest, RunsCleanUnderValgrind) {
         << r.err;
     EXPECT_EQ(r.out, plain.out);
     EXPECT_EQ(r.outputs, plain.outputs);
+    EXPECT_EQ(r.data, plain.data);
 }
 
 const Visit visits[] = {
@@ -70,6 +74,9 @@ const Visit visits[] = {
     {"ParticipantLongSession", fault::participantSession},
     {"CronistaListing", fault::cronistaListing},
     {"RefusedSignIn", fault::refusedSignIn},
+    // The carry into data/ as well.
+    {"ParticipantTypicalVisitPersist", fault::typicalVisit, {"--persist"}},
+    {"CronistaListingPersist", fault::cronistaListing, {"--persist"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Visits, MemoryTest, ::testing::ValuesIn(visits),

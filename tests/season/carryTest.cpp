@@ -74,6 +74,24 @@ TEST(CarryTest, WithoutPersistDataIsNeverWritten) {
         std::filesystem::is_directory(std::filesystem::symlink_status(league.path() + "/data")));
 }
 
+// A carried table keeps the mode of the table it replaces, whatever mode its output has.
+TEST(CarryTest, ACarriedTableKeepsTheModeOfTheOneItReplaces) {
+    namespace fs = std::filesystem;
+    harness::Setup setup = visit(seasonCase::albaBuysBen());
+    setup.prepare = [](const std::string& work) {
+        fs::permissions(work + "/data/Plantillas.txt",
+                        fs::perms::owner_read | fs::perms::owner_write);
+    };
+    harness::League league(setup);
+    fs::perms links = fs::status(league.path() + "/data/Jugadores_Plantillas.txt").permissions();
+    harness::Result r = league.run(setup);
+    ASSERT_EQ(r.exitStatus, 0) << describe(r);
+    EXPECT_EQ(r.data.at("Plantillas.txt"), r.output("newPlantillas.txt"));
+    EXPECT_EQ(fs::status(league.path() + "/data/Plantillas.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(league.path() + "/data/Jugadores_Plantillas.txt").permissions(), links);
+}
+
 // A visit that changes nothing makes no carry: no generation, no history to push out.
 TEST(CarryTest, AVisitThatChangesNothingCarriesNothing) {
     harness::League league(visit(""));

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -381,49 +382,74 @@ if [ -e disk/.season ]; then cp -a disk/.season .; fi
 exit $status
 )";
 
-// Room left on the disk, from the bytes that the outputs and the carry's copies of them take
-// together; the files' pages and the carry's small files need a little more than that.
+// Room left on the disk, from the bytes that the run needs: the outputs, and the carry's copies
+// of them when it copies; the files' pages and the carry's small files need a little more.
 struct DiskRoom {
     const char* name;
     long long (*bytes)(long long need);
     bool whole;
 };
 
-class DiskFullTest : public ::testing::TestWithParam<DiskRoom> {};
+// The carry links an output into the new generation when the output has the mode of the table
+// it replaces, and copies it otherwise (here: data tables that only their owner may read).
+struct Carrying {
+    const char* name;
+    bool copies;
+};
+
+class DiskFullTest : public ::testing::TestWithParam<std::tuple<Carrying, DiskRoom>> {};
 
 TEST_P(DiskFullTest, DataIsTheOldLeagueOrTheWholeNewOne) {
     if (!namespacesWork()) {
         GTEST_SKIP() << "no user and mount namespaces here, so no small disk to fill";
     }
+    const auto& [carrying, room] = GetParam();
     harness::Setup setup = fullDiskLeague();
-    static const harness::Result normal = harness::run(setup);
+    if (carrying.copies) {
+        setup.prepare = [](const std::string& work) {
+            for (const char* table : {"Plantillas.txt", "Jugadores_Plantillas.txt"}) {
+                std::filesystem::permissions(
+                    work + "/data/" + table,
+                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            }
+        };
+    }
+    static const harness::Result normal = harness::run(fullDiskLeague());
     ASSERT_EQ(normal.exitStatus, 0) << describe(normal);
     auto size = [](const std::optional<std::string>& text) {
         return static_cast<long long>(text.value_or("").size());
     };
-    long long need = 2 * (size(normal.output("newPlantillas.txt")) +
-                          size(normal.output("Jugadores_Plantillas.txt")));
+    long long outputs =
+        size(normal.output("newPlantillas.txt")) + size(normal.output("Jugadores_Plantillas.txt"));
+    long long need = carrying.copies ? 2 * outputs : outputs;
     // The program's path follows the script, then the room and the program's option.
     setup.wrapper = {"unshare", "-rm", "sh", "-c", onSmallDisk};
-    setup.arguments = {std::to_string(GetParam().bytes(need)), "--persist"};
+    setup.arguments = {std::to_string(room.bytes(need)), "--persist"};
     harness::Result r = harness::run(setup);
-    expectWholeOrNothing(r, setup.data, normal.data, GetParam().whole);
-    if (!GetParam().whole) {
+    expectWholeOrNothing(r, setup.data, normal.data, room.whole);
+    if (!room.whole) {
         EXPECT_NE(r.err.find("No space left on device\n"), std::string::npos) << r.err;
     }
 }
+
+const Carrying carryings[] = {{"Linked", false}, {"Copied", true}};
 
 const DiskRoom rooms[] = {
     {"NoRoom", [](long long) { return 0LL; }, false},
     {"AQuarter", [](long long need) { return need / 4; }, false},
     {"NotQuiteTheOutputs", [](long long need) { return need / 2 - 8192; }, false},
-    {"TheOutputsOnly", [](long long need) { return need / 2 + 16384; }, false},
+    {"HalfAndALittle", [](long long need) { return need / 2 + 16384; }, false},
     {"ThreeQuarters", [](long long need) { return need * 3 / 4; }, false},
     {"AllButTheLastPages", [](long long need) { return need - 65536; }, false},
     {"Ample", [](long long need) { return need + (1 << 20); }, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rooms, DiskFullTest, ::testing::ValuesIn(rooms),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rooms, DiskFullTest,
+                         ::testing::Combine(::testing::ValuesIn(carryings),
+                                            ::testing::ValuesIn(rooms)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -110,12 +111,8 @@ class LinkPlace {
 };
 
 bool isChanged(const std::vector<Planned>& changed, std::string_view name) {
-    for (const Planned& change : changed) {
-        if (change.name == name) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(changed,
+                               [name](const Planned& change) { return change.name == name; });
 }
 
 // Hard-links an unchanged file into the new generation: one more name for the same bytes, so

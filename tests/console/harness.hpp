@@ -90,8 +90,8 @@ class Running {
   public:
     struct State;
     explicit Running(std::unique_ptr<State> state);
-    Running(Running&&) noexcept;
-    Running& operator=(Running&&) noexcept;
+    Running(Running&& other) noexcept;
+    Running& operator=(Running&& other) noexcept;
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
     // A run that was not finished is killed.

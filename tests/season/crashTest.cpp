@@ -69,7 +69,7 @@ struct Killed {
 
 class KilledCarryTest : public ::testing::TestWithParam<Killed> {
   protected:
-    harness::Setup league() const {
+    static harness::Setup league() {
         int size = sanitized ? 150000 : 300000;
         harness::Setup setup = seasonCase::visit("");
         setup.data["Futbolistas.txt"] =
@@ -81,7 +81,7 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
     }
 
     // Bram owns the first roster of the large table; he buys footballer 1 for it.
-    harness::Setup carryVisit(long window, unsigned seed) const {
+    static harness::Setup carryVisit(long window, unsigned seed) {
         harness::Setup setup = seasonCase::visit(
             GetParam().cronista ? cases::cass("6\n") : cases::bram("2\n0\n3\n1\n5\n6\n"));
         const char* temporary =
@@ -101,7 +101,7 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
 
     // A league folder ready for the carry: with a first carry of its own already made when the
     // carry to kill is not the first.
-    void prepare(harness::League& folder) const {
+    static void prepare(harness::League& folder) {
         if (!GetParam().firstCarry) {
             harness::Result made = folder.run(seasonCase::visit(cases::alba("1\nPrep\n6\n")));
             ASSERT_EQ(made.exitStatus, 0) << describe(made);
@@ -359,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest, ::testing::ValuesIn(limits),
 // small file system of its own (tmpfs in a user and mount namespace) under the league. Skipped
 // where this machine lets no one make one.
 bool namespacesWork() {
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command, no input in it
     static const bool work =
         std::system("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' 2>/dev/null") == 0;
     return work;

@@ -30,7 +30,8 @@ void reportUnwritable(const char* path);
 // Records that the output file `path` was written whole; nothing is shown.
 void reportWritten(const char* path);
 
-// Names a problem of the run on standard error as "league: TEXT" and turns the exit status to 1.
+// Names a problem of the run on standard error as "league: TEXT", after the reports held so far,
+// and turns the exit status to 1.
 void reportFailure(const std::string& text);
 
 // What the run has reported so far: whether `path` was reported written, unreadable or

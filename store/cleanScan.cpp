@@ -219,6 +219,8 @@ void reportWritten(const char* path) {
 }
 
 void reportFailure(const std::string& text) {
+    // What was reported earlier comes first.
+    showHeldReports();
     std::fprintf(stderr, "league: %s\n", text.c_str());
     exitCode = 1;
 }

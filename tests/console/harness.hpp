@@ -37,7 +37,7 @@ struct Setup {
     Files outputs;
     std::string outputsFileText;
     // The bytes of standard input (a regular file, so never a terminal); the run sees its end
-    // after the last byte.
+    // after the last byte. A Running session gets them through a pipe that stays open.
     std::string input;
     // The run is killed (SIGKILL to its process group) after this many seconds.
     int timeoutSeconds = 20;

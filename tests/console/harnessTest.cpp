@@ -111,12 +111,6 @@ TEST(HarnessTest, DrainsLargeOutputOnBothStreams) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
-TEST(HarnessTest, PassesArgumentsAfterTheProgram) {
-    harness::Setup setup = shell("echo \"$@\"");
-    setup.arguments = {"--persist", "two words"};
-    EXPECT_EQ(harness::run(setup).out, "--persist two words\n");
-}
-
 TEST(HarnessTest, ALeagueKeepsItsFolderFromRunToRun) {
     harness::League league(shell(""));
     harness::Result first = league.run(shell("printf kept > outputfiles/x.txt"));

@@ -3,6 +3,7 @@
 #include "faultLeague.hpp"
 
 #include <cstdio>
+#include <sstream>
 
 #include "consoleCase.hpp"
 
@@ -47,6 +48,18 @@ std::string manyFootballers(int n) {
         table += line("%02d-%03d-Player %d-%d-%d\n", i, 1 + i % 2, i, 10 + i % 400, i % 100);
     }
     return table;
+}
+
+long launcherReport(const std::string& report, const std::string& key) {
+    std::istringstream in(report);
+    std::string name;
+    long value = -1;
+    while (in >> name >> value) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return -1;
 }
 
 const std::string& participantLeaves() {

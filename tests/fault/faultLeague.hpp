@@ -17,6 +17,9 @@ std::string manyRosters(int n);
 std::string manyLinks(int n);
 std::string manyFootballers(int n);
 
+// The value of `key` in a report of the fault launcher (lines "key value"), or -1.
+long launcherReport(const std::string& report, const std::string& key);
+
 // Keystrokes of whole visits; functions, so that tables of cases can name them before the
 // strings they are built from exist.
 const std::string& participantLeaves();   // Alba signs in and leaves at once

@@ -45,18 +45,7 @@ const std::string reportPath = std::string("data/") + reportName;
 
 long reported(const harness::Result& result, const std::string& key) {
     auto found = result.data.find(reportName);
-    if (found == result.data.end()) {
-        return -1;
-    }
-    std::istringstream in(found->second);
-    std::string name;
-    long value = -1;
-    while (in >> name >> value) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return -1;
+    return found == result.data.end() ? -1 : fault::launcherReport(found->second, key);
 }
 
 harness::Setup visit(const std::string& keys) {

@@ -11,12 +11,8 @@
 
 namespace {
 
+using seasonCase::describe;
 using seasonCase::visit;
-
-std::string describe(const harness::Result& r) {
-    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
-           "\nstderr:\n" + r.err;
-}
 
 // Alba's and then Bram's purchases, each in a run of its own: the second run starts from what
 // the first carried, and data/ ends with both; a run without --persist then reads them.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,30 +19,18 @@
 
 namespace {
 
+using seasonCase::describe;
 #ifdef LEAGUE_SANITIZED
 constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
 
-std::string describe(const harness::Result& r) {
-    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
-           (r.timedOut ? ", timed out" : "") + "\nstderr:\n" + r.err;
-}
-
 // The launcher's report lands in the league folder, beside data/ and outputfiles/.
 const char* const reportName = "launcher-report.txt";
 
 long reported(const std::string& league, const std::string& key) {
-    std::istringstream in(seasonCase::fileText(league + "/" + reportName).value_or(""));
-    std::string name;
-    long value = -1;
-    while (in >> name >> value) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return -1;
+    return fault::launcherReport(seasonCase::fileText(league + "/" + reportName).value_or(""), key);
 }
 
 // Footballers whose team ids lack their zeros: the cronista's output differs from the table it

@@ -12,11 +12,8 @@
 
 namespace {
 
+using seasonCase::describe;
 using seasonCase::visit;
-
-std::string describe(const harness::Result& r) {
-    return "exit " + std::to_string(r.exitStatus) + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
-}
 
 // Alba buys Dev Moss (price 0) for Comets, or takes him out again: each carry changes the
 // membership alone, and the next one changes it back.

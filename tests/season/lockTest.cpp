@@ -18,15 +18,11 @@
 
 namespace {
 
+using seasonCase::describe;
 using seasonCase::visit;
 
 const std::string refusedMessage =
     "league: another session is changing this league; try again when it ends\n";
-
-std::string describe(const harness::Result& r) {
-    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
-           "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
-}
 
 // Alba in her menu, holding the participant tables until she is told to go on.
 harness::Running albaWaiting(harness::League& league, std::vector<std::string> arguments) {

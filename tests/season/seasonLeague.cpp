@@ -115,6 +115,11 @@ std::string leftoversIn(const std::string& league) {
     return wrong.str();
 }
 
+std::string describe(const harness::Result& r) {
+    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
+           (r.timedOut ? ", timed out" : "") + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+}
+
 std::vector<std::string> temporaries(const harness::Files& outputs) {
     std::vector<std::string> names;
     for (const auto& [name, text] : outputs) {

@@ -32,6 +32,9 @@ std::vector<int> generationFolders(const std::string& league);
 // .data.new, no generation after the current one, each generation recorded; else what is wrong.
 std::string leftoversIn(const std::string& league);
 
+// A run's end and its standard output and error, for a failed check to show.
+std::string describe(const harness::Result& r);
+
 // Names in outputfiles/ that are temporaries of a writer (.NAME.XXXXXX).
 std::vector<std::string> temporaries(const harness::Files& outputs);
 

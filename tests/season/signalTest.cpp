@@ -16,6 +16,7 @@
 
 namespace {
 
+using seasonCase::describe;
 struct Ending {
     const char* name;
     int signal;
@@ -23,11 +24,6 @@ struct Ending {
     std::string keys;
     std::vector<std::string> arguments;
 };
-
-std::string describe(const harness::Result& r) {
-    return "exit " + std::to_string(r.exitStatus) + ", signal " + std::to_string(r.signal) +
-           "\nstderr:\n" + r.err;
-}
 
 class SignalTest : public ::testing::TestWithParam<Ending> {};
 

@@ -1,8 +1,8 @@
-// The carry of a session's tables into data/ as one transaction, and its recovery. A carry writes
-// a whole new generation folder beside the current one (the changed tables copied in, every
-// other file hard-linked), flushes it to the disk, and then swaps the data link to it with one
-// rename: a reader, a crash or a full disk sees the old league or the new one, never a mix. The
-// first carry meets data/ as a folder: it exchanges the folder and the link in one
+// The carry of a session's tables into data/ as one transaction. A carry writes a whole new
+// generation folder beside the current one (the changed tables linked or copied in, every other
+// file hard-linked), flushes it to the disk, and then swaps the data link to it with one rename:
+// a reader, a crash or a full disk sees the old league or the new one, never a mix. The first
+// carry meets data/ as a folder: it exchanges the folder and the link in one
 // renameat2(RENAME_EXCHANGE), then moves the folder aside into the history.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,13 +43,6 @@ CarryResult failed(Failure failure) {
     return result;
 }
 
-Failure failureBecause(std::string path, std::string reason) {
-    Failure failure;
-    failure.path = std::move(path);
-    failure.reason = std::move(reason);
-    return failure;
-}
-
 // "data/Plantillas.txt" names the table "Plantillas.txt"; a path outside data/ names none.
 std::optional<std::string> tableName(const char* table) {
     std::string_view path = table;
@@ -69,16 +62,6 @@ mode_t newFileMode() {
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
-}
-
-std::optional<std::string> linkText(int dir, const char* name) {
-    std::string text(PATH_MAX, '\0');
-    ssize_t n = readlinkat(dir, name, text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) == text.size()) {
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(n));
-    return text;
 }
 
 // Where a relative link inside the base generation points, said from the new one. Generations
@@ -136,7 +119,7 @@ std::optional<Failure> keepEntry(int base, int target, const char* name, LinkPla
         return layout::failureAt(shown);
     }
     if (S_ISLNK(info.st_mode)) {
-        std::optional<std::string> text = linkText(base, name);
+        std::optional<std::string> text = layout::linkText(base, name);
         if (text) {
             text = links.carried(*text);
         }
@@ -145,8 +128,8 @@ std::optional<Failure> keepEntry(int base, int target, const char* name, LinkPla
         }
         return std::nullopt;
     }
-    return failureBecause(shown,
-                          shown + " is neither a file nor a link, which a carry cannot keep");
+    return layout::failureBecause(
+        shown, shown + " is neither a file nor a link, which a carry cannot keep");
 }
 
 std::optional<Failure> writeChanged(const League& league, int base, int target,
@@ -250,33 +233,6 @@ std::optional<Failure> swapIn(int league, int id, bool dataIsLink) {
     return std::nullopt;
 }
 
-// After a first carry's exchange, what stood at data (now at .data.new) goes into its base
-// generation: a folder by rename, another's link as a link to the same place.
-std::optional<Failure> moveAside(int league, int baseId) {
-    std::string target = layout::generationData(baseId);
-    struct stat info {};
-    if (fstatat(league, layout::nextLink, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? std::nullopt : std::optional(layout::failureAt(layout::nextLink));
-    }
-    if (S_ISLNK(info.st_mode)) {
-        std::optional<std::string> text = linkText(league, layout::nextLink);
-        if (text && !text->starts_with("/")) {
-            text = "../../" + *text;
-        }
-        if (!text || (symlinkat(text->c_str(), league, target.c_str()) != 0 && errno != EEXIST) ||
-            unlinkat(league, layout::nextLink, 0) != 0) {
-            return layout::failureAt(layout::nextLink);
-        }
-    } else if (renameat(league, layout::nextLink, league, target.c_str()) != 0) {
-        return layout::failureAt(layout::nextLink);
-    }
-    if (!layout::syncFolder(league, layout::generationPath(baseId).c_str()) ||
-        !layout::syncFolder(league, ".")) {
-        return layout::failureAt(target);
-    }
-    return std::nullopt;
-}
-
 // Keeps the current generation and the ones before the last carries; older ones go.
 void prune(int league, int current) {
     std::vector<int> older;
@@ -290,62 +246,6 @@ void prune(int league, int current) {
         layout::removeTree(league, layout::generationPath(older[i]).c_str());
     }
     layout::syncFolder(league, layout::seasonFolder);
-}
-
-bool hasFile(int league, int id, const char* name) {
-    return layout::exists(league, (layout::generationPath(id) + "/" + name).c_str());
-}
-
-// The lowest base folder still waiting for its data/: a first carry that never swapped in.
-std::optional<int> openBase(int league, const std::vector<int>& ids) {
-    for (int id : ids) {
-        if (hasFile(league, id, layout::baseMark) && !hasFile(league, id, "data")) {
-            return id;
-        }
-    }
-    return std::nullopt;
-}
-
-// What a carry that did not finish left: every generation after the one data links to; when
-// data is no link of ours, a base folder still without its data/ and everything after it; and
-// anywhere, a folder that a carry began and never recorded.
-std::vector<int> unfinished(int league) {
-    std::optional<int> current = layout::currentGeneration(league);
-    std::vector<int> ids = layout::generations(league);
-    std::optional<int> open = current ? std::nullopt : openBase(league, ids);
-    std::vector<int> found;
-    for (int id : ids) {
-        if (current && id == *current) {
-            continue;
-        }
-        if ((current && id > *current) || (open && id >= *open) ||
-            (!hasFile(league, id, layout::carryRecord) && !hasFile(league, id, layout::baseMark))) {
-            found.push_back(id);
-        }
-    }
-    return found;
-}
-
-// A leftover .data.new: the new link of a carry that never swapped it in goes; a folder that a
-// first carry's exchange put there finishes its move.
-std::optional<Failure> settleNextLink(int league) {
-    if (!layout::exists(league, layout::nextLink)) {
-        return std::nullopt;
-    }
-    if (layout::linkedGeneration(league, layout::nextLink)) {
-        if (unlinkat(league, layout::nextLink, 0) != 0) {
-            return layout::failureAt(layout::nextLink);
-        }
-        return std::nullopt;
-    }
-    std::optional<int> current = layout::currentGeneration(league);
-    std::optional<layout::Record> record =
-        current ? layout::readRecord(league, *current) : std::nullopt;
-    if (!record || !hasFile(league, record->from, layout::baseMark) ||
-        hasFile(league, record->from, "data")) {
-        return failureBecause(layout::nextLink, "left by an earlier carry in no state it knows");
-    }
-    return moveAside(league, record->from);
 }
 
 CarryResult carried(int id, const std::vector<Planned>& changed) {
@@ -364,7 +264,7 @@ std::optional<Failure> plan(const League& league, int base, std::span<const Chan
     for (const Change& change : changes) {
         std::optional<std::string> name = tableName(change.table);
         if (!name) {
-            return failureBecause(change.table, "not a table of data/");
+            return layout::failureBecause(change.table, "not a table of data/");
         }
         std::optional<bool> same =
             change.source.empty()
@@ -437,7 +337,7 @@ CarryResult carryGuarded(League& league, std::span<const Change> changes, const 
     // data/ is the new league from here on. A move aside that fails is finished by the next
     // recovery; the league folder itself must reach the disk before the carry is reported.
     if (first) {
-        moveAside(fd, baseId);
+        layout::moveAside(fd, baseId);
     }
     if (!layout::syncFolder(fd, ".")) {
         return failed(layout::failureAt("."));
@@ -450,23 +350,6 @@ CarryResult carryGuarded(League& league, std::span<const Change> changes, const 
 
 namespace layout {
 
-std::optional<Failure> recoverLocked(League& league) {
-    int fd = league.fd.get();
-    if (std::optional<Failure> failure = settleNextLink(fd)) {
-        return failure;
-    }
-    std::vector<int> leftovers = unfinished(fd);
-    for (int id : leftovers) {
-        if (!removeTree(fd, generationPath(id).c_str())) {
-            return failureAt(generationPath(id));
-        }
-    }
-    if (!leftovers.empty() && !syncFolder(fd, seasonFolder)) {
-        return failureAt(seasonFolder);
-    }
-    return std::nullopt;
-}
-
 CarryResult carryLocked(League& league, std::span<const Change> changes, const std::string& user,
                         std::optional<int> restored) {
     try {
@@ -477,43 +360,6 @@ CarryResult carryLocked(League& league, std::span<const Change> changes, const s
 }
 
 }  // namespace layout
-
-std::optional<Failure> recover(const char* folder) try {
-    Failure failure;
-    std::optional<League> league = layout::openLeague(folder, failure);
-    if (!league) {
-        return failure;
-    }
-    if (!layout::exists(league->fd.get(), layout::seasonFolder)) {
-        return std::nullopt;
-    }
-    std::optional<layout::CarryLock> lock = layout::CarryLock::take(league->fd.get(), failure);
-    if (!lock) {
-        return failure;
-    }
-    return layout::recoverLocked(*league);
-} catch (const std::bad_alloc&) {
-    return layout::failureAt(folder, ENOMEM);
-}
-
-std::optional<std::string> pendingCarry(const char* folder) try {
-    Failure failure;
-    std::optional<League> league = layout::openLeague(folder, failure);
-    if (!league || !layout::exists(league->fd.get(), layout::seasonFolder)) {
-        return std::nullopt;
-    }
-    std::optional<layout::CarryLock> lock = layout::CarryLock::take(league->fd.get(), failure);
-    if (layout::exists(league->fd.get(), layout::nextLink)) {
-        return std::string(layout::nextLink);
-    }
-    std::vector<int> leftovers = unfinished(league->fd.get());
-    if (!leftovers.empty()) {
-        return layout::generationPath(leftovers.front());
-    }
-    return std::nullopt;
-} catch (const std::bad_alloc&) {
-    return std::nullopt;
-}
 
 CarryResult carry(std::span<const Change> changes, const std::string& user, const char* folder) {
     try {

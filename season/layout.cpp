@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -326,6 +327,27 @@ std::vector<int> generations(int league) {
 bool exists(int dir, const char* path) {
     struct stat info {};
     return fstatat(dir, path, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool generationHas(int league, int id, const char* name) {
+    return exists(league, (generationPath(id) + "/" + name).c_str());
+}
+
+std::optional<std::string> linkText(int dir, const char* name) {
+    std::string text(PATH_MAX, '\0');
+    ssize_t n = readlinkat(dir, name, text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) == text.size()) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+Failure failureBecause(std::string path, std::string reason) {
+    Failure failure;
+    failure.path = std::move(path);
+    failure.reason = std::move(reason);
+    return failure;
 }
 
 std::string formatRecord(const Record& record) {

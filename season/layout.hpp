@@ -97,6 +97,12 @@ std::optional<int> linkedGeneration(int dir, const char* name);
 std::vector<int> generations(int league);
 // Whether `path` exists (a link counts as itself).
 bool exists(int dir, const char* path);
+// Whether generation `id` holds `name` (its data/, its record, its base mark).
+bool generationHas(int league, int id, const char* name);
+// The text of the link `name`, or nothing when it is none.
+std::optional<std::string> linkText(int dir, const char* name);
+// A failure of our own saying: `reason`, at `path`.
+Failure failureBecause(std::string path, std::string reason);
 
 // How a generation was made, as its carry record holds it.
 struct Record {
@@ -135,6 +141,10 @@ class CarryLock {
     explicit CarryLock(Fd fd) : fd_(std::move(fd)) {}
     Fd fd_;
 };
+
+// After a first carry's exchange, what stood at data (now at .data.new) goes into the base
+// generation `baseId`: a folder by rename, another's link as a link to the same place.
+std::optional<Failure> moveAside(int league, int baseId);
 
 // Recovery and the carry, for a caller that holds the carry lock. A restore's carry records the
 // carry whose tables it put back.

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,44 @@ bool hasEntry(const char* dir, std::string_view prefix) {
     return found;
 }
 
+// Names made in the kill folder, watched from before the child starts: a temporary file that
+// lives for less than one look at the folder would go unseen on a busy machine.
+class Watch {
+  public:
+    explicit Watch(const char* dir) : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, dir, IN_CREATE | IN_MOVED_TO) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+
+    // Whether a name beginning with `prefix` was made since the last call.
+    bool saw(std::string_view prefix) {
+        alignas(inotify_event) char buffer[4096];
+        bool seen = false;
+        for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (std::size_t at = 0; at < static_cast<std::size_t>(n);) {
+                inotify_event event{};
+                std::memcpy(&event, buffer + at, sizeof event);
+                std::string_view name(buffer + at + sizeof event, event.len);
+                seen = seen || (event.len > 0 && name.starts_with(prefix));
+                at += sizeof event + event.len;
+            }
+        }
+        return seen;
+    }
+
+  private:
+    int fd_;
+};
+
 struct Report {
     long peakKiB = 0;
     long writeMicros = -1;
@@ -228,9 +267,9 @@ using Clock = std::chrono::steady_clock;
 // Waits for the temporary file of the write to appear, then kills the child somewhere within
 // the next `killWithinMicros`, so that most kills land while the file is being written. A
 // window larger than the write lets the child finish: that is how the write is timed.
-Clock::time_point killDuringWrite(pid_t child, const Options& options) {
+Clock::time_point killDuringWrite(pid_t child, const Options& options, Watch& made) {
     int status = 0;
-    while (!hasEntry(options.killDir, options.killPrefix)) {
+    while (!made.saw(options.killPrefix) && !hasEntry(options.killDir, options.killPrefix)) {
         if (waitpid(child, &status, WNOHANG) == child) {
             std::fputs("faultLauncher: the child ended before its write began\n", stderr);
             _exit(124);
@@ -272,6 +311,7 @@ int main(int argc, char** argv) {
     if (options.endlessLine >= 0) {
         feeder = startFeeder(options.endlessLine);
     }
+    Watch made(options.killDir != nullptr ? options.killDir : ".");
     pid_t child = fork();
     if (child < 0) {
         std::perror("faultLauncher: fork");
@@ -286,7 +326,7 @@ int main(int argc, char** argv) {
     Report report;
     Clock::time_point writeBegan{};
     if (options.killDir != nullptr) {
-        writeBegan = killDuringWrite(child, options);
+        writeBegan = killDuringWrite(child, options, made);
     }
     int status = 0;
     rusage usage{};

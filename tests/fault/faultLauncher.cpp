@@ -237,7 +237,7 @@ class Watch {
     }
 
     // Whether a name beginning with `prefix` was made since the last call.
-    bool saw(std::string_view prefix) {
+    bool saw(std::string_view prefix) const {
         alignas(inotify_event) char buffer[4096];
         bool seen = false;
         for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) {

@@ -345,10 +345,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest, ::testing::ValuesIn(limits),
 // A disk with only so much room left, for the run's outputs and then for its carry together: a
 // small file system of its own (tmpfs in a user and mount namespace) under the league. Skipped
 // where this machine lets no one make one.
+bool canMountAsUser() {
+    const char* probe = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' 2>/dev/null";
+    return std::system(probe) == 0;  // NOLINT(cert-env33-c): a fixed command, no input in it
+}
+
 bool namespacesWork() {
-    // NOLINTNEXTLINE(cert-env33-c): a fixed command, no input in it
-    static const bool work =
-        std::system("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' 2>/dev/null") == 0;
+    static const bool work = canMountAsUser();
     return work;
 }
 

@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -113,37 +112,42 @@ class AtomicFile {
     int fd_ = -1;
 };
 
+// Whether the temporary `name` in `dir` is one that no writer holds: its lock can be taken, and
+// the name still leads to the file that was locked. A live writer never gives its temporary's
+// name up but to the rename, and mkstemp never makes a name that exists.
+inline bool isAbandoned(int dir, const char* name) {
+    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat held {};
+    struct stat named {};
+    bool abandoned = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+                     S_ISREG(held.st_mode) &&
+                     fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    close(fd);
+    return abandoned;
+}
+
 // Removes the temporaries beside `target` (.NAME.XXXXXX) that no writer holds any more: those of
 // a writer that was killed. A temporary whose writer is alive stays. Nothing is reported: a
 // leftover that cannot be removed is in nobody's way.
 inline void removeAbandoned(const char* target) {
     std::string_view path = target;
     std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string_view::npos ? "." : std::string(path.substr(0, slash));
-    std::string prefix =
-        "." + std::string(path.substr(slash == std::string_view::npos ? 0 : slash + 1)) + ".";
+    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    std::string folder = base == 0 ? "." : std::string(path.substr(0, slash));
+    std::string prefix = "." + std::string(path.substr(base)) + ".";
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return;
     }
-    int dir = dirfd(listing);
     while (dirent* entry = readdir(listing)) {
         std::string_view name = entry->d_name;
-        if (!name.starts_with(prefix) || name.size() != prefix.size() + 6) {
-            continue;
-        }
-        int fd = openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat held {};
-        struct stat named {};
-        // The name must still be the file that was locked when it goes.
-        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
-            S_ISREG(held.st_mode) &&
-            fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            unlinkat(dir, entry->d_name, 0);
-        }
-        if (fd >= 0) {
-            close(fd);
+        if (name.starts_with(prefix) && name.size() == prefix.size() + 6 &&
+            isAbandoned(dirfd(listing), entry->d_name)) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
         }
     }
     closedir(listing);

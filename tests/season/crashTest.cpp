@@ -61,24 +61,28 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
         harness::Setup setup = seasonCase::visit("");
         setup.data["Futbolistas.txt"] =
             GetParam().cronista ? unpaddedFootballers(size) : fault::manyFootballers(size);
-        // Large enough that its write lasts longer than the launcher takes to see it begin.
+        // Tables of a megabyte or so, which the carry flushes to the disk.
         setup.data["Plantillas.txt"] = fault::manyRosters(size / 10);
         setup.data["Jugadores_Plantillas.txt"] = fault::manyLinks(size / 5);
+        // The season's folder stands from an earlier session, for the launcher to watch.
+        setup.prepare = [](const std::string& work) {
+            std::filesystem::create_directory(work + "/.season");
+        };
         return setup;
     }
 
-    // Bram owns the first roster of the large table; he buys footballer 1 for it.
+    // Bram owns the first roster of the large table; he buys footballer 1 for it. The kill comes
+    // within `window` of the carry's start: the first folder it makes in .season/, the base of a
+    // first carry or the generation of a later one.
     static harness::Setup carryVisit(long window, unsigned seed) {
         harness::Setup setup = seasonCase::visit(
             GetParam().cronista ? cases::cass("6\n") : cases::bram("2\n0\n3\n1\n5\n6\n"));
-        const char* temporary =
-            GetParam().cronista ? ".newFutbolistas.txt." : ".newPlantillas.txt.";
         setup.wrapper = {FAULT_LAUNCHER,
                          "--report",
                          reportName,
                          "--kill-in",
-                         "outputfiles",
-                         temporary,
+                         ".season",
+                         GetParam().firstCarry ? "000000" : "000002",
                          std::to_string(window),
                          std::to_string(seed),
                          "--"};
@@ -90,8 +94,10 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
     // carry to kill is not the first.
     static void prepare(harness::League& folder) {
         if (!GetParam().firstCarry) {
-            harness::Result made = folder.run(seasonCase::visit(cases::alba("1\nPrep\n6\n")));
+            // Nell owns no roster of the large table: she may create one.
+            harness::Result made = folder.run(seasonCase::visit(cases::nell("1\nPrep\n6\n")));
             ASSERT_EQ(made.exitStatus, 0) << describe(made);
+            ASSERT_EQ(seasonCase::currentGeneration(folder.path()), 1);
         }
     }
 };
@@ -103,7 +109,7 @@ harness::Files tablesOf(const harness::Result& r) {
 }
 
 TEST_P(KilledCarryTest, DataIsWhollyOldOrWhollyNewAndTheNextRunRecovers) {
-    // The carry unhindered: the new league, and how long the write and the carry take.
+    // The carry unhindered: the new league, and how long the carry takes to the program's end.
     harness::League whole(league());
     prepare(whole);
     harness::Result before = whole.run(seasonCase::visit("", {"--history"}));

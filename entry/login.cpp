@@ -101,7 +101,7 @@ void enterConsole(const User& user) {
 void runSession(const User& user, const entry::SessionOptions& options) {
     std::span<const entry::Kept> kept = entry::keptBy(field(user.role));
     season::Locks locks;
-    if (!entry::openSession(kept, locks)) {
+    if (!entry::openSession(kept, options.persist, locks)) {
         return;
     }
     console::SessionSignals signals;

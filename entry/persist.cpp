@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -85,6 +86,12 @@ bool lockedOut(const season::LockAttempt& attempt) {
     return false;
 }
 
+bool cannotWriteLeagueFolder(const season::LockAttempt& attempt) {
+    int error = attempt.failure.error;
+    return attempt.outcome == season::LockAttempt::Outcome::failed &&
+           (error == EACCES || error == EPERM || error == EROFS);
+}
+
 }  // namespace
 
 std::span<const Kept> keptBy(std::string_view role) {
@@ -97,7 +104,7 @@ std::span<const Kept> keptBy(std::string_view role) {
     return {};
 }
 
-bool openSession(std::span<const Kept> kept, season::Locks& locks) {
+bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks) {
     if (kept.empty()) {
         return true;
     }
@@ -106,6 +113,12 @@ bool openSession(std::span<const Kept> kept, season::Locks& locks) {
         tables.push_back(k.table);
     }
     season::LockAttempt attempt = season::lockTables(tables);
+    // A league folder that this user may not write (an installed demo, a read-only mount) holds
+    // no lock file to take: the session goes on as the program always has, without one.
+    // Carrying needs the folder, so a session that would carry is refused.
+    if (!persist && cannotWriteLeagueFolder(attempt)) {
+        return true;
+    }
     if (lockedOut(attempt)) {
         return false;
     }

@@ -22,8 +22,10 @@ struct Kept {
 std::span<const Kept> keptBy(std::string_view role);
 
 // Takes the locks of `kept` into `locks`, and clears the temporaries that killed writers of its
-// outputs left. False, the refusal reported, when another session holds one of them.
-bool openSession(std::span<const Kept> kept, season::Locks& locks);
+// outputs left. False, the refusal reported, when another session holds one of them or, for a
+// session that will `persist`, when the lock cannot be taken; a session that will not persist
+// goes on without a lock in a league folder that this user may not write.
+bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks);
 
 // Carries into data/ the tables of `kept` whose outputs this run wrote whole, as one carry by
 // `user`; refuses, naming each table and why, when one of them could not be read at the start

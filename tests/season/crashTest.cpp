@@ -351,15 +351,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileSizeLimitTest, ::testing::ValuesIn(limits),
 // A disk with only so much room left, for the run's outputs and then for its carry together: a
 // small file system of its own (tmpfs in a user and mount namespace) under the league. Skipped
 // where this machine lets no one make one.
-bool canMountAsUser() {
-    const char* probe = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' 2>/dev/null";
-    return std::system(probe) == 0;  // NOLINT(cert-env33-c): a fixed command, no input in it
-}
-
-bool namespacesWork() {
-    static const bool work = canMountAsUser();
-    return work;
-}
 
 // Copies the league into a fresh tmpfs of the room asked for beyond what it holds, runs the
 // program there, and copies back what the file system held at its end.
@@ -397,7 +388,7 @@ struct Carrying {
 class DiskFullTest : public ::testing::TestWithParam<std::tuple<Carrying, DiskRoom>> {};
 
 TEST_P(DiskFullTest, DataIsTheOldLeagueOrTheWholeNewOne) {
-    if (!namespacesWork()) {
+    if (!seasonCase::namespacesWork()) {
         GTEST_SKIP() << "no user and mount namespaces here, so no small disk to fill";
     }
     const auto& [carrying, room] = GetParam();

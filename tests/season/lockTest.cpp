@@ -140,4 +140,30 @@ TEST(LeftoverTest, TemporariesOfDeadWritersGoAndLiveOnesStay) {
                                         ".newPlantillas.txt.toolong"}));
 }
 
+// A league folder that cannot be written (here a read-only mount) has no lock file to take: a
+// session that does not carry goes on as it always has, its outputs reported unwritable; one
+// that would carry is refused before its console.
+TEST(LockTest, AReadOnlyLeagueGoesOnWithoutALockUnlessItWouldCarry) {
+    if (!seasonCase::namespacesWork()) {
+        GTEST_SKIP() << "no user and mount namespaces here, so no read-only mount";
+    }
+    const std::vector<std::string> readOnly = {
+        "unshare", "-rm", "sh", "-c",
+        R"(mount --bind . . && mount -o remount,bind,ro . && cd "$PWD" && exec "$0" "$@")"};
+    harness::Setup plain = visit(cases::cass("6\n"), {});
+    plain.wrapper = readOnly;
+    harness::Result r = harness::run(plain);
+    EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    EXPECT_EQ(r.out, cases::cronistaVisit(""));
+    EXPECT_EQ(r.err,
+              "league: cannot write outputfiles/newFutbolistas.txt: Read-only file system\n");
+
+    harness::Setup persist = visit(cases::cass("6\n"));
+    persist.wrapper = readOnly;
+    r = harness::run(persist);
+    EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    EXPECT_EQ(r.out, cases::signInPrompts);
+    EXPECT_EQ(r.err, "league: cannot lock this league: .season/locks: Read-only file system\n");
+}
+
 }  // namespace

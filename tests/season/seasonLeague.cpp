@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,20 @@ std::vector<std::string> temporaries(const harness::Files& outputs) {
         }
     }
     return names;
+}
+
+namespace {
+
+bool canMountAsUser() {
+    const char* probe = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs /mnt' 2>/dev/null";
+    return std::system(probe) == 0;  // NOLINT(cert-env33-c): a fixed command, no input in it
+}
+
+}  // namespace
+
+bool namespacesWork() {
+    static const bool work = canMountAsUser();
+    return work;
 }
 
 }  // namespace seasonCase

@@ -32,6 +32,10 @@ std::vector<int> generationFolders(const std::string& league);
 // .data.new, no generation after the current one, each generation recorded; else what is wrong.
 std::string leftoversIn(const std::string& league);
 
+// Whether this machine lets a user make mounts of its own (a user and mount namespace), for
+// the tests that need a small or a read-only file system.
+bool namespacesWork();
+
 // A run's end and its standard output and error, for a failed check to show.
 std::string describe(const harness::Result& r);
 

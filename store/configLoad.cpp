@@ -7,7 +7,7 @@ int configCount = 3;
 
 namespace {
 
-constexpr std::size_t nameSize = 30;
+using configTable::nameSize;
 
 // How many lines the last loaded file held: the writer never writes entries it did not have.
 // Before any load, an array built by hand is taken to hold configCount entries.

@@ -1,6 +1,7 @@
 // The configuration table: the league's adjustable numbers, taken by their position.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 struct Config {
@@ -25,6 +26,9 @@ int loadConfigs(const char* path, Config** configs);
 int writeConfigs(const char* path, Config* configs);
 
 namespace configTable {
+
+// The size of an entry's name buffer: a name keeps at most nameSize - 1 bytes.
+inline constexpr std::size_t nameSize = 30;
 
 // Releases an array that the last loadConfigs made, with every name buffer it took.
 void release(Config* configs);

@@ -3,8 +3,9 @@
 // Contract: openTableFile opens only a regular file, without ever waiting, and returns null
 // otherwise with errno telling why. LineReader hands out the lines that end in a line feed,
 // without it; what follows the last line feed belongs to no line. A line's text stops at its
-// first NUL byte, as a C string would. A read that fails ends the lines, and error() then gives
-// its errno. The reader owns its buffer; the file stays the caller's.
+// first NUL byte, as a C string would; nextWhole hands out the same lines with every byte they
+// hold. A read that fails ends the lines, and error() then gives its errno. The reader owns its
+// buffer; the file stays the caller's.
 #pragma once
 
 #include <fcntl.h>
@@ -38,6 +39,18 @@ class LineReader {
     // The next line, without its line feed, which follows it in the buffer (a NUL does for a
     // line that holds one).
     bool next(std::string_view& line) {
+        if (!nextWhole(line)) {
+            return false;
+        }
+        if (hasNul_) {
+            line = line.substr(0, strnlen(line.data(), line.size()));
+        }
+        return true;
+    }
+
+    // The next line whole, NUL bytes included, without its line feed, which follows it in the
+    // buffer: for a reader that looks at every byte of a table.
+    bool nextWhole(std::string_view& line) {
         while (feeds_ == 0) {
             window_ += window;
             if (window_ >= filled_ && !refill()) {
@@ -47,9 +60,7 @@ class LineReader {
         }
         std::size_t feed = window_ + static_cast<std::size_t>(__builtin_ctzll(feeds_));
         feeds_ &= feeds_ - 1;
-        std::size_t length = feed - start_;
-        std::size_t text = hasNul_ ? strnlen(buffer_ + start_, length) : length;
-        line = std::string_view(buffer_ + start_, text);
+        line = std::string_view(buffer_ + start_, feed - start_);
         start_ = feed + 1;
         return true;
     }

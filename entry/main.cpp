@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/commandLine.hpp"
 #include "console/input.hpp"
 #include "console/screen.hpp"
 #include "entry/login.hpp"
@@ -45,37 +46,10 @@ void printHelp() {
         stdout);
 }
 
-// Text that did not reach standard output (league --help >/dev/full) is a failure like any
-// other unwritten output.
-int outputStatus() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "league: cannot write standard output: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
-
 int usage(const char* problem, const char* word) {
     std::fprintf(stderr, "league: %s '%s'; try 'league --help' for more information\n", problem,
                  word);
     return usageError;
-}
-
-// The option that getopt_long turned down: a short one inside a cluster of them is named alone.
-const char* optionWord(char** argv, char (&shortWord)[3]) {
-    const char* word = argv[optind - 1];
-    if (std::strncmp(word, "--", 2) == 0 || optopt <= 0 || optopt > 127) {
-        return word;
-    }
-    shortWord[1] = static_cast<char>(optopt);
-    return shortWord;
-}
-
-// Why getopt_long turned an option down: a long option it knows names itself in optopt, and
-// was then given an argument it does not take.
-const char* refusal(char** argv) {
-    bool known = optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0;
-    return known ? "no argument allowed to" : "unrecognized option";
 }
 
 // What the command line asks for, parsed before anything is shown or loaded.
@@ -145,9 +119,9 @@ int parseOptions(int argc, char** argv, Options& options) {
                 options.restore = optarg;
                 break;
             case ':':
-                return usage("missing argument to", optionWord(argv, shortWord));
+                return usage("missing argument to", console::optionWord(argv, shortWord));
             default:
-                return usage(refusal(argv), optionWord(argv, shortWord));
+                return usage(console::refusal(argv), console::optionWord(argv, shortWord));
         }
     }
     if (optind < argc) {
@@ -172,11 +146,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         printHelp();
-        return outputStatus();
+        return console::outputStatus("league");
     }
     if (options.version) {
         std::puts("league " LEAGUE_VERSION);
-        return outputStatus();
+        return console::outputStatus("league");
     }
     // The league's paths are relative to its folder.
     if (options.directory != nullptr && chdir(options.directory) != 0) {

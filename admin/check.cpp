@@ -1,0 +1,301 @@
+// league-admin check: the tables' lines as the loaders read them (admin/lineCheck.hpp), then
+// what the records say of one another, then the work that the tables do not hold yet.
+#include "admin/check.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "admin/ids.hpp"
+#include "admin/report.hpp"
+#include "admin/tables.hpp"
+#include "admin/text.hpp"
+#include "store/leagueFiles.hpp"
+
+namespace admin {
+namespace {
+
+std::string line(int index) {
+    return std::to_string(index + 1);
+}
+
+void warn(Report& report, const char* path, int index, std::string message) {
+    report.add(path, index + 1, Severity::warning, Kind::reference, std::move(message));
+}
+
+// Every whole record whose id an earlier record holds too, with what that means to the program.
+template <class Record>
+void reportRepeats(const char* path, const Loaded<Record>& table, const Ids& ids,
+                   const char* effect, Report& report) {
+    for (Ids::Repeat repeat : ids.repeats()) {
+        if (table.whole(repeat.position)) {
+            warn(report, path, repeat.position,
+                 "id " + std::to_string(table.begin()[repeat.position].id) + " is also on line " +
+                     line(repeat.first) + "; " + effect);
+        }
+    }
+}
+
+template <class Record>
+Ids idsOf(const Loaded<Record>& table) {
+    return {table.begin(), table.count, [](const Record& r) { return r.id; }};
+}
+
+bool isConsoleRole(std::string_view role) {
+    return role == "participante" || role == "cronista";
+}
+
+void checkUsers(const Loaded<User>& users, Report& report) {
+    const char* path = leagueFiles::users;
+    std::unordered_map<std::string_view, int> firstWith;
+    for (int i = 0; i < users.count; ++i) {
+        if (!users.whole(i)) {
+            continue;
+        }
+        const User& user = users.begin()[i];
+        std::string_view role = textOf(user.role);
+        if (!isConsoleRole(role) && role != administrador) {
+            warn(report, path, i,
+                 "role " + quoted(role) +
+                     " is none of participante, cronista and administrador; the user signs "
+                     "in to no console");
+        }
+        auto [first, isNew] = firstWith.try_emplace(textOf(user.username), i);
+        if (isNew) {
+            continue;
+        }
+        const User& earlier = users.begin()[first->second];
+        std::string both =
+            "username " + quoted(textOf(user.username)) + " is also on line " + line(first->second);
+        if (textOf(earlier.password) == textOf(user.password)) {
+            report.add(path, i + 1, Severity::error, Kind::reference,
+                       both + ", with the same password; the program signs in the user of line " +
+                           line(first->second) + ", so this one can never sign in");
+        } else {
+            warn(report, path, i, both + "; the password typed decides which of the two signs in");
+        }
+    }
+    reportRepeats(path, users, idsOf(users), "both users own the same rosters", report);
+}
+
+void checkConfig(const Loaded<Config, ConfigArray>& config, Report& report) {
+    const char* path = leagueFiles::configs;
+    if (!config.read) {
+        return;
+    }
+    if (config.lines < configCount) {
+        report.add(path, 0, Severity::error, Kind::reference,
+                   "the configuration has " + std::to_string(config.lines) +
+                       " entries; the program reads " + std::to_string(configCount) +
+                       ", and takes each missing one as 0");
+    }
+    for (int i = configCount; i < config.lines; ++i) {
+        warn(report, path, i,
+             "the program reads only the first " + std::to_string(configCount) +
+                 " entries; this one has no effect");
+    }
+}
+
+// For each user id, a participant that holds it, or else the first user that does.
+std::unordered_map<int, int> ownersById(const Loaded<User>& users) {
+    std::unordered_map<int, int> owners;
+    auto isParticipant = [&](int i) { return textOf(users.begin()[i].role) == "participante"; };
+    for (int i = 0; i < users.count; ++i) {
+        auto [owner, isNew] = owners.try_emplace(users.begin()[i].id, i);
+        if (!isNew && !isParticipant(owner->second) && isParticipant(i)) {
+            owner->second = i;
+        }
+    }
+    return owners;
+}
+
+void checkRosters(const League& league, Report& report) {
+    const char* path = leagueFiles::rosters;
+    std::unordered_map<int, int> owners = ownersById(league.users);
+    for (int i = 0; i < league.rosters.count; ++i) {
+        if (!league.rosters.whole(i)) {
+            continue;
+        }
+        int owner = league.rosters.begin()[i].userId;
+        auto found = owners.find(owner);
+        std::string named = "userId " + std::to_string(owner);
+        if (found == owners.end()) {
+            warn(report, path, i, named + " names no user; nobody owns this roster");
+            continue;
+        }
+        const User& user = league.users.begin()[found->second];
+        if (textOf(user.role) != "participante") {
+            warn(report, path, i,
+                 named + " names " + quoted(textOf(user.username)) + " (" + leagueFiles::users +
+                     " line " + line(found->second) +
+                     "), who is no participant; nobody can use this roster");
+        }
+    }
+}
+
+// What the records of the large tables say of one another, found from the records alone: the
+// ids of each table, and the records that name what is not there. It is found beside the walk
+// of the lines, which tells afterwards which records come from lines that lack fields.
+struct References {
+    Ids rosterIds;
+    Ids footballerIds;
+    Ids teamIds;
+    std::vector<int> linksWithoutFootballer;
+    std::vector<int> linksWithoutRoster;
+    std::vector<int> footballersWithoutTeam;
+};
+
+References findReferences(const League& league) {
+    References found = {
+        idsOf(league.rosters), idsOf(league.footballers), idsOf(league.teams), {}, {}, {}};
+    for (int i = 0; i < league.links.count; ++i) {
+        const JugadoresPlantilla& link = league.links.begin()[i];
+        if (!found.footballerIds.has(link.playerId)) {
+            found.linksWithoutFootballer.push_back(i);
+        }
+        if (!found.rosterIds.has(link.plantillaId)) {
+            found.linksWithoutRoster.push_back(i);
+        }
+    }
+    for (int i = 0; i < league.footballers.count; ++i) {
+        if (!found.teamIds.has(league.footballers.begin()[i].teamId)) {
+            found.footballersWithoutTeam.push_back(i);
+        }
+    }
+    return found;
+}
+
+// Reports each whole record of `positions` with what `say` makes of it.
+template <class Record, class Say>
+void reportEach(const char* path, const Loaded<Record>& table, const std::vector<int>& positions,
+                Say say, Report& report) {
+    for (int i : positions) {
+        if (table.whole(i)) {
+            warn(report, path, i, say(table.begin()[i]));
+        }
+    }
+}
+
+void reportReferences(const League& league, const References& found, Report& report) {
+    checkUsers(league.users, report);
+    checkConfig(league.config, report);
+    checkRosters(league, report);
+    reportRepeats(leagueFiles::rosters, league.rosters, found.rosterIds,
+                  "where the program looks a roster up by its id, it takes the last of them",
+                  report);
+    reportEach(
+        leagueFiles::links, league.links, found.linksWithoutFootballer,
+        [](const JugadoresPlantilla& link) {
+            return "playerId " + std::to_string(link.playerId) +
+                   " names no footballer; no roster shows this line";
+        },
+        report);
+    reportEach(
+        leagueFiles::links, league.links, found.linksWithoutRoster,
+        [](const JugadoresPlantilla& link) {
+            return "plantillaId " + std::to_string(link.plantillaId) + " names no roster";
+        },
+        report);
+    reportEach(
+        leagueFiles::footballers, league.footballers, found.footballersWithoutTeam,
+        [](const Futbolista& footballer) {
+            return "teamId " + std::to_string(footballer.teamId) +
+                   " names no team; the cronista's listing never shows this footballer";
+        },
+        report);
+    reportRepeats(leagueFiles::footballers, league.footballers, found.footballerIds,
+                  "where the program looks a footballer up by its id, it takes the last of them",
+                  report);
+    reportRepeats(leagueFiles::teams, league.teams, found.teamIds,
+                  "the cronista's listing shows the same footballers under both teams", report);
+}
+
+bool isNewer(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+// An output that a visit wrote after the data it came from, holding another table than the
+// data: work that the next visit, reading data/, will not see.
+template <class Record>
+void checkOutput(const char* output, const char* data, int (*load)(const char*, Record**),
+                 const int& count, const Loaded<Record>& table, Report& report) {
+    struct stat written = {};
+    struct stat read = {};
+    if (!table.read || stat(output, &written) != 0 || !S_ISREG(written.st_mode) ||
+        stat(data, &read) != 0 || !isNewer(written, read)) {
+        return;
+    }
+    table::Array<Record> records;
+    if (load(output, records.address()) != 0) {
+        return;
+    }
+    if (count == table.count &&
+        (count == 0 || std::memcmp(records.get(), table.begin(),
+                                   static_cast<std::size_t>(count) * sizeof(Record)) == 0)) {
+        return;
+    }
+    report.file(output);
+    report.add(output, 0, Severity::warning, Kind::pending,
+               std::string("newer than ") + data +
+                   ", and another table: the work of a visit, which the next visit (reading " +
+                   data + ") will not see");
+}
+
+// league writes a visit's work into the outputs' folder, and does not make it.
+void checkOutputFolder(Report& report) {
+    std::string_view output = leagueFiles::rostersOut;
+    std::string folder(output.substr(0, output.find('/')));
+    struct stat status = {};
+    if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return;
+    }
+    report.file(folder.c_str());
+    report.add(folder.c_str(), 0, Severity::error, Kind::pending,
+               "no folder; league does not make it, and cannot save what a visit changes");
+}
+
+void checkPendingWork(const League& league, Report& report) {
+    checkOutputFolder(report);
+    checkOutput(leagueFiles::rostersOut, leagueFiles::rosters, loadPlantillas, plantillacount,
+                league.rosters, report);
+    checkOutput(leagueFiles::linksOut, leagueFiles::links, loadJugadoresPlantillas,
+                jugadoresPlantillacount, league.links, report);
+    checkOutput(leagueFiles::footballersOut, leagueFiles::footballers, loadFutbolistas,
+                futbolistacount, league.footballers, report);
+}
+
+const char* plural(int n) {
+    return n == 1 ? "" : "s";
+}
+
+}  // namespace
+
+int check(const CheckOptions& options) {
+    Report report(options.shownFolder);
+    League league;
+    std::optional<References> references;
+    readLeague(league, report, [&] { references.emplace(findReferences(league)); });
+    reportReferences(league, *references, report);
+    checkPendingWork(league, report);
+    if (!report.print(stdout)) {
+        std::fprintf(stderr, "league-admin: cannot write the report: %s\n", std::strerror(errno));
+        return 1;
+    }
+    int errors = report.count(Severity::error);
+    int warnings = report.count(Severity::warning);
+    if (errors + warnings > 0) {
+        std::fprintf(stderr, "league-admin: %d error%s and %d warning%s\n", errors, plural(errors),
+                     warnings, plural(warnings));
+    }
+    return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+}
+
+}  // namespace admin

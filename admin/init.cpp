@@ -1,0 +1,180 @@
+// league-admin init: a new league folder. The tables are written with the store's atomic file,
+// and a folder that holds any of them is never touched.
+#include "admin/init.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/demoLeague.hpp"
+#include "store/leagueFiles.hpp"
+#include "store/table/atomicFile.hpp"
+
+namespace admin {
+namespace {
+
+constexpr const char* tables[] = {leagueFiles::users,       leagueFiles::configs,
+                                  leagueFiles::rosters,     leagueFiles::links,
+                                  leagueFiles::footballers, leagueFiles::teams};
+constexpr const char* outputs[] = {leagueFiles::rostersOut, leagueFiles::linksOut,
+                                   leagueFiles::footballersOut};
+
+// The configuration of a new league, by position: the most rosters a participant may own, the
+// funds of a new roster, and a third entry that the program reads and does nothing with.
+constexpr std::string_view defaultConfig = "maxRosters-3\nstartFunds-500\nsquadSize-11\n";
+
+std::string_view demoText(std::string_view path) {
+    std::string_view name = path.substr(path.rfind('/') + 1);
+    for (const demoLeague::Table& table : demoLeague::tables) {
+        if (name == table.name) {
+            return table.text;
+        }
+    }
+    return {};
+}
+
+std::string_view newText(std::string_view path, bool demo) {
+    if (demo) {
+        return demoText(path);
+    }
+    return path == leagueFiles::configs ? defaultConfig : std::string_view{};
+}
+
+// While it lives, the files that the store's atomic writer makes new get only `permissions`:
+// the writer gives a new file what the umask leaves.
+class FilePermissions {
+  public:
+    explicit FilePermissions(mode_t permissions) : previous_(umask(~permissions & 0777)) {}
+    FilePermissions(const FilePermissions&) = delete;
+    FilePermissions& operator=(const FilePermissions&) = delete;
+    ~FilePermissions() { umask(previous_); }
+
+  private:
+    mode_t previous_;
+};
+
+// What init has made so far, removed again, last first, unless the league is kept.
+class Made {
+  public:
+    Made() = default;
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+    ~Made() {
+        for (auto entry = made_.rbegin(); !kept_ && entry != made_.rend(); ++entry) {
+            entry->folder ? rmdir(entry->path.c_str()) : unlink(entry->path.c_str());
+        }
+    }
+
+    void file(const std::string& path) { made_.push_back({path, false}); }
+    void folder(const std::string& path) { made_.push_back({path, true}); }
+    void keep() { kept_ = true; }
+
+  private:
+    struct Entry {
+        std::string path;
+        bool folder;
+    };
+    std::vector<Entry> made_;
+    bool kept_ = false;
+};
+
+void report(const std::string& what, const std::string& path) {
+    std::fprintf(stderr, "league-admin: %s %s: %s; nothing was made\n", what.c_str(), path.c_str(),
+                 std::strerror(errno));
+}
+
+// Makes `path` as a folder unless it is one already.
+bool makeFolder(const std::string& path, Made& made) {
+    if (mkdir(path.c_str(), 0777) == 0) {
+        made.folder(path);
+        return true;
+    }
+    struct stat status = {};
+    if (errno == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        errno = ENOTDIR;
+    }
+    report("cannot make the folder", path);
+    return false;
+}
+
+// The first of the league's files that stands in the folder already, or that cannot be looked
+// for; empty when there is none.
+std::string firstPresent(const std::string& prefix) {
+    std::vector<const char*> files(std::begin(tables), std::end(tables));
+    files.insert(files.end(), std::begin(outputs), std::end(outputs));
+    for (const char* file : files) {
+        struct stat status = {};
+        if (lstat((prefix + file).c_str(), &status) == 0 || errno != ENOENT) {
+            return file;
+        }
+    }
+    return "";
+}
+
+bool writeTable(const std::string& path, std::string_view text) {
+    table::AtomicFile file;
+    return file.open(path.c_str()) && file.write(text.data(), text.size()) && file.commit();
+}
+
+void tellWhatIsNext(const std::string& shown, bool demo) {
+    std::string where = shown == "." ? "" : " -C " + shown;
+    if (demo) {
+        std::printf("The demo league is in %s; 'league-admin%s user list' shows its users.\n",
+                    shown.c_str(), where.c_str());
+    } else {
+        std::printf(
+            "A new league is in %s, with no users yet. Add the first one with:\n"
+            "  league-admin%s user add NAME USERNAME participante\n",
+            shown.c_str(), where.c_str());
+    }
+}
+
+}  // namespace
+
+int init(const char* folder, bool demo) {
+    std::string shown = folder;
+    std::string prefix = shown == "." ? "" : shown + (shown.ends_with('/') ? "" : "/");
+    Made made;
+    if (!prefix.empty() && !makeFolder(shown, made)) {
+        return 1;
+    }
+    std::string present = firstPresent(prefix);
+    if (!present.empty()) {
+        std::fprintf(stderr,
+                     "league-admin: %s already holds a league (%s is there); nothing was "
+                     "changed\n",
+                     shown == "." ? "this folder" : shown.c_str(), present.c_str());
+        return 1;
+    }
+    if (!makeFolder(prefix + "data", made) || !makeFolder(prefix + "outputfiles", made)) {
+        return 1;
+    }
+    for (const char* table : tables) {
+        std::string path = prefix + table;
+        // The users table holds the passwords as typed: it is its owner's alone.
+        std::optional<FilePermissions> permissions;
+        if (table == std::string_view(leagueFiles::users)) {
+            permissions.emplace(0600);
+        }
+        if (!writeTable(path, newText(table, demo))) {
+            report("cannot write", path);
+            return 1;
+        }
+        made.file(path);
+    }
+    made.keep();
+    tellWhatIsNext(shown, demo);
+    return 0;
+}
+
+}  // namespace admin

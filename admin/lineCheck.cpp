@@ -1,0 +1,216 @@
+// A table's lines as the program's loader splits them: the checks that do not depend on the
+// table.
+#include "admin/lineCheck.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "admin/text.hpp"
+
+namespace admin {
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string escapedByte(unsigned char c) {
+    char escape[5];
+    std::snprintf(escape, sizeof escape, "\\x%02x", c);
+    return escape;
+}
+
+// A number field as "%d" reads it, against the form the writers give it.
+struct NumberFault {
+    enum Kind { none, notNumber, beyond32Bits, signLost } kind = none;
+    std::string_view ignored;  // a last field's text after a '-' behind its number
+};
+
+// Whether `digits` stand for more than `limit`.
+bool exceeds(std::string_view digits, unsigned long long limit) {
+    unsigned long long value = 0;
+    for (char c : digits) {
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+NumberFault judgeNumber(std::string_view field, std::size_t separators, bool last) {
+    NumberFault fault;
+    std::size_t at = 0;
+    while (at < field.size() && isBlank(field[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < field.size() && (field[at] == '+' || (last && field[at] == '-'))) {
+        negative = field[at] == '-';
+        ++at;
+    }
+    std::size_t digitsAt = at;
+    while (at < field.size() && isDigit(field[at])) {
+        ++at;
+    }
+    std::string_view digits = field.substr(digitsAt, at - digitsAt);
+    std::string_view rest = field.substr(at);
+    if (last && !rest.empty() && rest.front() == '-') {
+        fault.ignored = rest;
+        rest = {};
+    }
+    while (!rest.empty() && isBlank(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    constexpr unsigned long long limit = INT_MAX;
+    if (digits.empty() || !rest.empty()) {
+        fault.kind = NumberFault::notNumber;
+    } else if (exceeds(digits, negative ? limit + 1 : limit)) {
+        fault.kind = NumberFault::beyond32Bits;
+    } else if (!last && separators > 0) {
+        fault.kind = NumberFault::signLost;
+    }
+    return fault;
+}
+
+}  // namespace
+
+void reportUnreadable(const char* path, int error, Report& report) {
+    report.add(path, 0, Severity::error, Kind::line,
+               std::string("cannot read: ") + std::strerror(error) +
+                   "; the program goes on with an empty table");
+}
+
+TableFile openTable(const char* path, Report& report) {
+    FILE* file = table::openTableFile(path);
+    if (file == nullptr) {
+        reportUnreadable(path, errno, report);
+    }
+    return TableFile(file);
+}
+
+std::string_view LineChecks::unusualBytes(std::string_view whole, int number) {
+    std::string_view text = whole;
+    std::size_t offset = 1;  // bytes are counted from 1 in the messages
+    if (number == 1 && text.starts_with(byteOrderMark)) {
+        note(number, Severity::error,
+             "the file starts with a byte-order mark; the program reads it as part of "
+             "the first field");
+        text.remove_prefix(byteOrderMark.size());
+        offset += byteOrderMark.size();
+    }
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+        std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+        note(number, Severity::error,
+             "holds a NUL byte (byte " + std::to_string(at + offset) +
+                 "); the program reads the line only up to it");
+        text = text.substr(0, at);
+    } else if (text.ends_with('\r')) {
+        if (crlfLines_++ == 0) {
+            firstCrlf_ = number;
+        }
+        text.remove_suffix(1);
+    }
+    ByteFault fault = firstByteFault(text);
+    if (fault.kind == ByteFault::none) {
+        return text;
+    }
+    std::string where = escapedByte(static_cast<unsigned char>(text[fault.at])) + " (byte " +
+                        std::to_string(fault.at + offset) + ")";
+    if (fault.kind == ByteFault::control) {
+        note(number, Severity::warning,
+             "holds the control character " + where +
+                 ", which the program sends to the terminal as it is");
+    } else {
+        note(number, Severity::warning, "holds bytes that are not UTF-8, from " + where);
+    }
+    return text;
+}
+
+void LineChecks::note(int line, Severity severity, std::string message) {
+    findings_.push_back({line, 0, severity, Kind::line, std::move(message), false});
+}
+
+void LineChecks::number(int line, std::size_t column, const char* label, std::string_view field,
+                        std::size_t separators, bool last) {
+    NumberFault fault = judgeNumber(field, separators, last);
+    if (!fault.ignored.empty()) {
+        findings_.push_back({line, column, Severity::error, Kind::line,
+                             "too many fields: the program ignores " + quoted(fault.ignored) +
+                                 " after the " + label,
+                             false});
+    }
+    std::string named = std::string(label) + " ";
+    switch (fault.kind) {
+        case NumberFault::none:
+            return;
+        case NumberFault::notNumber:
+            named += quoted(field.substr(0, field.size() - fault.ignored.size()));
+            named += " is not a number";
+            break;
+        case NumberFault::beyond32Bits:
+            named += quoted(field.substr(0, field.size() - fault.ignored.size()));
+            named += " is beyond 32 bits";
+            break;
+        case NumberFault::signLost: {
+            std::string written = "-";
+            written += field;
+            named += quoted(written);
+            named += " loses its minus sign, which only a line's last field keeps";
+            break;
+        }
+    }
+    findings_.push_back(
+        {line, column, Severity::error, Kind::line, named + "; the program reads ", true});
+}
+
+void LineChecks::text(int line, std::size_t column, const char* label, std::string_view field,
+                      std::size_t width, bool secret) {
+    std::string size = std::to_string(field.size()) + " bytes";
+    if (secret) {
+        findings_.push_back({line, column, Severity::warning, Kind::width,
+                             std::string(label) + " is " + size + "; the program keeps its first " +
+                                 std::to_string(width),
+                             false});
+        return;
+    }
+    findings_.push_back(
+        {line, column, Severity::warning, Kind::width,
+         std::string(label) + " " + quoted(field) + " is " + size + "; the program keeps ", true});
+}
+
+void LineChecks::fewFields(int line, std::size_t present, std::size_t count, const char* next) {
+    std::string message = present == 0
+                              ? std::string(
+                                    "the line holds no field; the program reads it as a record "
+                                    "of zeros and empty texts")
+                              : "too few fields (" + std::to_string(present) + " of " +
+                                    std::to_string(count) + "): the program reads no " + next;
+    note(line, Severity::error, message);
+}
+
+void LineChecks::finish(FILE* file, long long consumed, int lines) {
+    if (crlfLines_ > 0) {
+        std::string others =
+            crlfLines_ > 1 ? ", as " + std::to_string(crlfLines_ - 1) + " more lines do" : "";
+        note(firstCrlf_, Severity::error,
+             "the line ends in a carriage return and a line feed (CRLF)" + others +
+                 "; the program keeps the carriage return in the last field");
+    }
+    struct stat status = {};
+    if (fstat(fileno(file), &status) == 0 && status.st_size > consumed) {
+        note(lines + 1, Severity::error,
+             "the last line has no line feed; the program does not read it");
+    }
+}
+
+}  // namespace admin

@@ -1,0 +1,303 @@
+// A table's lines as the program's loader splits them: what on each line the program reads
+// otherwise than it is written, the texts it cuts, the bytes that a terminal would take as
+// commands. The loader reads the table; these checks walk the same file with the store's line
+// reader and fields, and take what the program kept of each field from the loaded records.
+//
+// The walk reads nothing but the file, so that it may run while the loader reads the table; a
+// finding that names what the program kept is completed once the records are there.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "admin/report.hpp"
+#include "admin/text.hpp"
+#include "store/table/bytes.hpp"
+#include "store/table/fields.hpp"
+#include "store/table/lineReader.hpp"
+
+namespace admin {
+
+// One field of a table's lines, and what the program keeps of it in a loaded record.
+template <class Record>
+struct Column {
+    using RecordType = Record;
+    const char* label;
+    int (*number)(const Record&) = nullptr;             // a number field: the value loaded
+    std::string_view (*text)(const Record&) = nullptr;  // a text field: the text loaded
+    std::size_t width = 0;                              // a text field: the bytes the program keeps
+    // A text longer than `width` that is no finding, and how to put it back whole into a record
+    // that the loader cut it in.
+    const char* whole = nullptr;
+    void (*keepWhole)(Record&) = nullptr;
+    bool isNumber = false;
+    bool secret = false;  // a text that a report never shows
+    bool holdsWhole = false;
+};
+
+template <class Member>
+struct MemberOf;
+template <class Record, class Field>
+struct MemberOf<Field Record::*> {
+    using RecordType = Record;
+    using FieldType = Field;
+};
+
+template <auto Member>
+using RecordOf = typename MemberOf<decltype(Member)>::RecordType;
+
+// A number field of the record.
+template <auto Member>
+constexpr Column<RecordOf<Member>> numberColumn(const char* label) {
+    return {.label = label,
+            .number = [](const RecordOf<Member>& r) { return r.*Member; },
+            .isNumber = true};
+}
+
+// `column`, whose text `whole` is no finding: `keepWhole` puts it back whole into a record
+// that the loader cut it in.
+template <class Record>
+constexpr Column<Record> holdingWhole(Column<Record> column, const char* whole,
+                                      std::type_identity_t<void (*)(Record&)> keepWhole) {
+    column.holdsWhole = true;
+    column.whole = whole;
+    column.keepWhole = keepWhole;
+    return column;
+}
+
+// A text field of the record: the program keeps its size minus one bytes.
+template <auto Member>
+constexpr Column<RecordOf<Member>> textColumn(const char* label, bool secret = false) {
+    using Field = typename MemberOf<decltype(Member)>::FieldType;
+    static_assert(std::is_array_v<Field>);
+    return {.label = label,
+            .text =
+                [](const RecordOf<Member>& r) {
+                    const auto& text = r.*Member;
+                    return std::string_view(text, strnlen(text, sizeof text));
+                },
+            .width = sizeof(Field) - 1,
+            .secret = secret};
+}
+
+struct CloseFile {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using TableFile = std::unique_ptr<FILE, CloseFile>;
+
+// Opens the table at `path` for the checks as the loaders open it: a regular file only, without
+// waiting on anything else. Reports to `report` why the table cannot be read, and returns null
+// then.
+TableFile openTable(const char* path, Report& report);
+
+// Reports that the program cannot read the table at `path`, with `error`'s reason.
+void reportUnreadable(const char* path, int error, Report& report);
+
+// A finding of the walk, held until the loader is done: the walk touches nothing but its file and
+// its findings. A finding about a field is completed then with what the program kept of the
+// field (a number's value or a text, quoted) where `message` ends on it.
+struct LineFinding {
+    int line;
+    std::size_t column;
+    Severity severity;
+    Kind kind;
+    std::string message;
+    bool endsOnKept;
+};
+
+// The checks of one line that do not depend on the table: its bytes, and its fields split as
+// the loader splits them. What they find is noted, for LineWalk::finish to report.
+class LineChecks {
+  public:
+    // Checks the bytes of line `number` (from 1), given whole, and returns what the field
+    // checks look at: the text that the program reads, without a byte-order mark or a
+    // carriage return before the line feed, which are noted here.
+    std::string_view bytes(std::string_view whole, int number) {
+        if (number > 1 && table::isPrintable(whole.data(), whole.data() + whole.size())) {
+            return whole;
+        }
+        return unusualBytes(whole, number);
+    }
+
+    // A field of one to nine digits right after its separator reads as it is written: most
+    // number fields are such, and need no closer look.
+    static bool isPlainNumber(std::string_view field, std::size_t separators) {
+        if (separators != 0 || field.empty() || field.size() > 9) {
+            return false;
+        }
+        return std::all_of(field.begin(), field.end(),
+                           [](char c) { return static_cast<unsigned char>(c - '0') <= 9; });
+    }
+
+    // Notes the faults of a number field.
+    void number(int line, std::size_t column, const char* label, std::string_view field,
+                std::size_t separators, bool last);
+    // Notes a text field longer than `width` bytes.
+    void text(int line, std::size_t column, const char* label, std::string_view field,
+              std::size_t width, bool secret);
+    // Notes a line with fewer fields than the table's (`next` names the first missing one).
+    void fewFields(int line, std::size_t present, std::size_t count, const char* next);
+
+    // Notes what the whole walk found: the lines ending in CR LF, and a last line without its
+    // line feed when `consumed` bytes of lines do not reach the file's end.
+    void finish(FILE* file, long long consumed, int lines);
+
+    // The findings, in the order found.
+    std::vector<LineFinding>& findings() { return findings_; }
+
+  private:
+    std::string_view unusualBytes(std::string_view whole, int number);
+    void note(int line, Severity severity, std::string message);
+
+    int crlfLines_ = 0;
+    int firstCrlf_ = 0;
+    std::vector<LineFinding> findings_;
+};
+
+// The walk of one table's lines, then its completion with the loaded records. `Columns` is
+// the table's array of columns, known when the walk is compiled, so that each field's checks
+// are those of its kind alone.
+template <const auto& Columns>
+class LineWalk {
+    using Record = typename std::remove_cvref_t<decltype(Columns[0])>::RecordType;
+    static constexpr std::size_t N = std::extent_v<std::remove_reference_t<decltype(Columns)>>;
+
+  public:
+    // `checked`: the lines that the loader reads into records, counted from the first; the
+    // lines after them are checked for their bytes alone.
+    LineWalk(const char* path, Report& report, int checked = INT_MAX)
+        : path_(path), report_(&report), checked_(checked) {}
+
+    // Checks every line of `file`, reading nothing else. Returns the number of lines.
+    int walk(FILE* file) {
+        table::LineReader reader(file);
+        std::string_view whole;
+        long long consumed = 0;
+        int lines = 0;
+        while (reader.nextWhole(whole)) {
+            consumed += static_cast<long long>(whole.size()) + 1;
+            int line = ++lines;
+            std::string_view text = checks_.bytes(whole, line);
+            if (line <= checked_) {
+                fields(line, text, std::make_index_sequence<N>());
+            }
+        }
+        checks_.finish(file, consumed, lines);
+        return lines;
+    }
+
+    // Reports the findings, completed with what the loader kept in `records` (`count` of them),
+    // and puts back into the records the texts held whole.
+    void finish(Record* records, int count) {
+        for (LineFinding& finding : checks_.findings()) {
+            if (finding.endsOnKept && finding.line > count) {
+                continue;
+            }
+            if (finding.endsOnKept) {
+                const Record& record = records[finding.line - 1];
+                const Column<Record>& column = Columns[finding.column];
+                finding.message += column.isNumber ? std::to_string(column.number(record))
+                                                   : quoted(column.text(record));
+            }
+            report_->add(path_, finding.line, finding.severity, finding.kind,
+                         std::move(finding.message));
+        }
+        for (auto [line, column] : wholeTexts_) {
+            if (line <= count) {
+                Columns[column].keepWhole(records[line - 1]);
+            }
+        }
+    }
+
+    // The positions of the records whose lines lack fields, in order.
+    std::vector<int>& partial() { return partial_; }
+
+  private:
+    // Where the split of one line stands.
+    struct Cursor {
+        const char* start;
+        const char* after;  // where the loader looks for the next field
+        const char* end;
+        std::uint64_t digits;  // of a line of up to 64 bytes, the bytes that are digits
+        std::size_t present = 0;
+
+        // Whether `field` is one to nine digits right after its separator, and so reads as it
+        // is written: most number fields are such, and need no closer look.
+        bool isPlainNumber(std::string_view field, std::size_t separators) const {
+            if (end - start > 64) {
+                return LineChecks::isPlainNumber(field, separators);
+            }
+            if (separators != 0 || field.empty() || field.size() > 9) {
+                return false;
+            }
+            std::uint64_t all = (std::uint64_t{1} << field.size()) - 1;
+            return (digits >> (field.data() - start) & all) == all;
+        }
+    };
+
+    // The fields in order, each checked as its column says, up to the first one missing.
+    template <std::size_t... K>
+    void fields(int line, std::string_view text, std::index_sequence<K...> /*columns*/) {
+        table::Fields reader(text);
+        const char* end = text.data() + text.size();
+        std::uint64_t digits = text.size() <= 64 ? table::inRange64(text.data(), end, '0', '9') : 0;
+        Cursor cursor{text.data(), text.data(), end, digits};
+        if (!(field<K>(line, reader, cursor) && ...)) {
+            partial_.push_back(line - 1);
+            checks_.fewFields(line, cursor.present, N, Columns[cursor.present].label);
+        }
+    }
+
+    // Takes field K as the loader does and checks it; false when the line has no field K (a
+    // last field left empty is none).
+    template <std::size_t K>
+    bool field(int line, table::Fields& reader, Cursor& cursor) {
+        constexpr bool last = K + 1 == N;
+        constexpr const Column<Record>& column = Columns[K];
+        if (K > 0 && cursor.after > cursor.end) {
+            return false;
+        }
+        std::string_view text = last ? reader.last() : reader.next();
+        if (text.empty() && (text.data() == nullptr || text.data() >= cursor.end)) {
+            return false;
+        }
+        std::size_t separators = last ? 0 : static_cast<std::size_t>(text.data() - cursor.after);
+        cursor.after = text.data() + text.size() + 1;
+        ++cursor.present;
+        if constexpr (column.isNumber) {
+            if (!cursor.isPlainNumber(text, separators)) {
+                checks_.number(line, K, column.label, text, separators, last);
+            }
+        } else {
+            if constexpr (column.holdsWhole) {
+                if (text == column.whole) {
+                    wholeTexts_.push_back({line, K});
+                    return true;
+                }
+            }
+            if (text.size() > column.width) {
+                checks_.text(line, K, column.label, text, column.width, column.secret);
+            }
+        }
+        return true;
+    }
+
+    LineChecks checks_;
+    const char* path_;
+    Report* report_;
+    int checked_;
+    std::vector<int> partial_;
+    std::vector<std::pair<int, std::size_t>> wholeTexts_;
+};
+
+}  // namespace admin

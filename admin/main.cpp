@@ -1,0 +1,262 @@
+// league-admin's entry point: the options and the command, parsed before anything is read or
+// written, then the command in the league folder.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "admin/check.hpp"
+#include "admin/init.hpp"
+#include "admin/user.hpp"
+#include "console/commandLine.hpp"
+
+#ifndef LEAGUE_VERSION
+#define LEAGUE_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int usageError = 2;
+
+void printHelp() {
+    std::fputs(
+        "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
+        "Start a league, check its tables and manage its users. A league folder holds the\n"
+        "tables in data/ and what league writes in outputfiles/; it is the working directory\n"
+        "unless -C or DIR names another.\n"
+        "\n"
+        "Commands:\n"
+        "  init [--demo] [DIR]          make a new league in DIR: empty tables and a\n"
+        "                               configuration, or with --demo the demo league\n"
+        "  check [--strict] [DIR]       report what in the tables will not work as expected\n"
+        "  user add NAME USERNAME ROLE  add a user; ROLE is participante, cronista or\n"
+        "                               administrador\n"
+        "  user passwd USERNAME         give a user a new password\n"
+        "  user remove USERNAME         remove a user\n"
+        "  user list                    list the users, without their passwords\n"
+        "A password is read from the terminal, twice and without echo, or else as one line of\n"
+        "standard input; never from the command line.\n"
+        "\n"
+        "Options:\n"
+        "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
+        "      --demo           init: fill the new league with the demo league\n"
+        "      --strict         check: count warnings as errors\n"
+        "      --help           display this help and exit\n"
+        "      --version        output version information and exit\n"
+        "\n"
+        "Exit status: 0 when the command did its work (check: found no error), 1 when it was\n"
+        "refused or failed (check: found an error), 2 for a usage error.\n",
+        stdout);
+}
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "league-admin: %s; try 'league-admin --help' for more information\n",
+                 problem.c_str());
+    return usageError;
+}
+
+std::string quotedWord(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+// The option that getopt_long turned down, quoted.
+std::string optionWord(char** argv) {
+    char shortWord[3] = "-?";
+    return quotedWord(console::optionWord(argv, shortWord));
+}
+
+struct Options {
+    const char* directory = nullptr;
+    bool help = false;
+    bool version = false;
+    bool demo = false;
+    bool strict = false;
+    std::vector<std::string_view> words;  // the command and its arguments
+};
+
+// Returns 0 when the options are usable, else the exit status of the usage error it reported.
+int parseOptions(int argc, char** argv, Options& options) {
+    enum : int { helpOption = 256, versionOption, demoOption, strictOption };
+    static const option longOptions[] = {
+        {"directory", required_argument, nullptr, 'C'},
+        {"help", no_argument, nullptr, helpOption},
+        {"version", no_argument, nullptr, versionOption},
+        {"demo", no_argument, nullptr, demoOption},
+        {"strict", no_argument, nullptr, strictOption},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    for (int option; (option = getopt_long(argc, argv, ":C:", longOptions, nullptr)) != -1;) {
+        switch (option) {
+            case 'C':
+                options.directory = optarg;
+                break;
+            case helpOption:
+                options.help = true;
+                break;
+            case versionOption:
+                options.version = true;
+                break;
+            case demoOption:
+                options.demo = true;
+                break;
+            case strictOption:
+                options.strict = true;
+                break;
+            case ':':
+                return usage("missing argument to " + optionWord(argv));
+            default:
+                return usage(std::string(console::refusal(argv)) + " " + optionWord(argv));
+        }
+    }
+    options.words.assign(argv + optind, argv + argc);
+    return 0;
+}
+
+enum class Action { init, check, userAdd, userPasswd, userRemove, userList };
+
+// What a command's words name, and how many arguments it takes after them.
+struct CommandForm {
+    std::string_view words;  // "init", "user add"
+    Action action;
+    std::size_t least;
+    std::size_t most;
+    const char* operands;
+};
+
+constexpr CommandForm commandForms[] = {
+    {"init", Action::init, 0, 1, "[DIR]"},
+    {"check", Action::check, 0, 1, "[DIR]"},
+    {"user add", Action::userAdd, 3, 3, "NAME USERNAME ROLE"},
+    {"user passwd", Action::userPasswd, 1, 1, "USERNAME"},
+    {"user remove", Action::userRemove, 1, 1, "USERNAME"},
+    {"user list", Action::userList, 0, 0, "no argument"},
+};
+
+struct Command {
+    Action action = Action::init;
+    std::vector<std::string_view> arguments;
+};
+
+// The form that the first words name, or null.
+const CommandForm* formOf(const std::vector<std::string_view>& words) {
+    for (const CommandForm& form : commandForms) {
+        bool user = form.words.starts_with("user ");
+        if (user ? words.size() > 1 && words[0] == "user" && form.words.substr(5) == words[1]
+                 : words[0] == form.words) {
+            return &form;
+        }
+    }
+    return nullptr;
+}
+
+// Returns 0 when the words are a command with the arguments and options it takes, else the
+// exit status of the usage error it reported.
+int parseCommand(const Options& options, Command& command) {
+    const std::vector<std::string_view>& words = options.words;
+    if (words.empty()) {
+        return usage("missing command");
+    }
+    const CommandForm* form = formOf(words);
+    if (form == nullptr) {
+        if (words[0] != "user") {
+            return usage("unknown command " + quotedWord(words[0]));
+        }
+        if (words.size() == 1) {
+            return usage("'user' takes add, passwd, remove or list");
+        }
+        return usage("unknown command " + quotedWord("user " + std::string(words[1])));
+    }
+    std::size_t named = form->words.starts_with("user ") ? 2 : 1;
+    command.action = form->action;
+    command.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(named), words.end());
+    std::size_t given = command.arguments.size();
+    if (given < form->least) {
+        return usage(quotedWord(form->words) + " takes " + form->operands);
+    }
+    if (given > form->most) {
+        return usage("unexpected argument " + quotedWord(command.arguments[form->most]));
+    }
+    if (options.demo && form->action != Action::init) {
+        return usage("'--demo' is an option of init, not of " + quotedWord(form->words));
+    }
+    if (options.strict && form->action != Action::check) {
+        return usage("'--strict' is an option of check, not of " + quotedWord(form->words));
+    }
+    return 0;
+}
+
+bool enterFolder(const char* folder) {
+    if (chdir(folder) != 0) {
+        std::fprintf(stderr, "league-admin: cannot use the league folder %s: %s\n", folder,
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// `check DIR` works in DIR and names its files as seen from here.
+int runCheck(const Command& command, bool strict) {
+    admin::CheckOptions check;
+    check.strict = strict;
+    if (!command.arguments.empty()) {
+        std::string folder(command.arguments[0]);
+        if (!enterFolder(folder.c_str())) {
+            return 1;
+        }
+        check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
+    }
+    return admin::check(check);
+}
+
+int run(const Command& command, const Options& options) {
+    const std::vector<std::string_view>& a = command.arguments;
+    switch (command.action) {
+        case Action::init: {
+            std::string folder = a.empty() ? "." : std::string(a[0]);
+            return admin::init(folder.c_str(), options.demo);
+        }
+        case Action::check:
+            return runCheck(command, options.strict);
+        case Action::userAdd:
+            return admin::userAdd(a[0], a[1], a[2]);
+        case Action::userPasswd:
+            return admin::userPasswd(a[0]);
+        case Action::userRemove:
+            return admin::userRemove(a[0]);
+        case Action::userList:
+            return admin::userList();
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int status = parseOptions(argc, argv, options); status != 0) {
+        return status;
+    }
+    if (options.help) {
+        printHelp();
+        return console::outputStatus("league-admin");
+    }
+    if (options.version) {
+        std::puts("league-admin " LEAGUE_VERSION);
+        return console::outputStatus("league-admin");
+    }
+    Command command;
+    if (int status = parseCommand(options, command); status != 0) {
+        return status;
+    }
+    // The league's paths are relative to its folder.
+    if (options.directory != nullptr && !enterFolder(options.directory)) {
+        return 1;
+    }
+    return run(command, options);
+}

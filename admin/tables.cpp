@@ -1,0 +1,201 @@
+// The league's six tables as league-admin reads them: each table's fields, named as the man page
+// names them, with what the program keeps of each; and the reading of a table, its loader and
+// the walk of its lines.
+#include "admin/tables.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <latch>
+#include <system_error>
+#include <thread>
+
+#include "admin/lineCheck.hpp"
+#include "store/leagueFiles.hpp"
+
+namespace admin {
+namespace {
+
+constexpr Column<User> userColumns[] = {
+    numberColumn<&User::id>("id"),
+    textColumn<&User::name>("name"),
+    holdingWhole(textColumn<&User::role>("role"), administrador.data(),
+                 [](User& u) { storeRole(u, administrador); }),
+    textColumn<&User::username>("username"),
+    textColumn<&User::password>("password", true),
+};
+
+constexpr Column<Config> configColumns[] = {
+    {.label = "name",
+     .text =
+         [](const Config& c) {
+             return std::string_view(c.name, strnlen(c.name, configTable::nameSize));
+         },
+     .width = configTable::nameSize - 1},
+    numberColumn<&Config::value>("value"),
+};
+
+constexpr Column<Plantilla> rosterColumns[] = {
+    numberColumn<&Plantilla::userId>("userId"), numberColumn<&Plantilla::id>("id"),
+    textColumn<&Plantilla::name>("name"),       numberColumn<&Plantilla::funds>("funds"),
+    numberColumn<&Plantilla::rating>("rating"),
+};
+
+constexpr Column<JugadoresPlantilla> linkColumns[] = {
+    numberColumn<&JugadoresPlantilla::playerId>("playerId"),
+    numberColumn<&JugadoresPlantilla::plantillaId>("plantillaId"),
+};
+
+constexpr Column<Futbolista> footballerColumns[] = {
+    numberColumn<&Futbolista::id>("id"),       numberColumn<&Futbolista::teamId>("teamId"),
+    textColumn<&Futbolista::name>("name"),     numberColumn<&Futbolista::price>("price"),
+    numberColumn<&Futbolista::value>("value"),
+};
+
+constexpr Column<Equipo> teamColumns[] = {
+    numberColumn<&Equipo::id>("id"),
+    textColumn<&Equipo::name>("name"),
+};
+
+// One table read: its file opened for the walk, its loader, the walk of its lines and their
+// completion with the records. The load touches neither the report nor the walk, so that it
+// may run beside them.
+template <const auto& Columns, class Record, class Holder>
+class Reading {
+  public:
+    // `count` is the table's process-wide count, which the loader sets; `checked` the lines
+    // whose fields are checked (the configuration's loader reads only the first ones).
+    Reading(const char* path, int (*load)(const char*, Record**), const int& count,
+            Loaded<Record, Holder>& table, Report& report, int checked = INT_MAX)
+        : path_(path),
+          load_(load),
+          count_(count),
+          table_(table),
+          walk_(path, report, checked),
+          report_(report) {}
+
+    void open() {
+        report_.file(path_);
+        file_ = openTable(path_, report_);
+    }
+
+    void load() {
+        if (!file_) {
+            return;
+        }
+        loaded_ = load_(path_, table_.records.address()) == 0;
+        error_ = errno;
+        table_.count = loaded_ ? count_ : 0;
+    }
+
+    void walk() {
+        if (file_) {
+            table_.lines = walk_.walk(file_.get());
+        }
+    }
+
+    void finish() {
+        if (!file_) {
+            return;
+        }
+        if (!loaded_) {
+            reportUnreadable(path_, error_, report_);
+            return;
+        }
+        table_.read = true;
+        walk_.finish(table_.records.get(), table_.count);
+        table_.partial = std::move(walk_.partial());
+    }
+
+  private:
+    const char* path_;
+    int (*load_)(const char*, Record**);
+    const int& count_;
+    Loaded<Record, Holder>& table_;
+    LineWalk<Columns> walk_;
+    Report& report_;
+    TableFile file_;
+    bool loaded_ = false;
+    int error_ = 0;
+};
+
+// Runs `work` in a thread of its own, or here and now when no thread can be had.
+std::thread beside(const std::function<void()>& work) {
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
+}  // namespace
+
+void storeRole(User& user, std::string_view role) {
+    std::memset(user.role, 0, sizeof user.role);
+    std::memcpy(user.role, role.data(), std::min(role.size(), sizeof user.role));
+}
+
+void readUsers(Loaded<User>& users, Report& report) {
+    Reading<userColumns, User, table::Array<User>> reading(leagueFiles::users, loadUsers, usercount,
+                                                           users, report);
+    reading.open();
+    reading.load();
+    reading.walk();
+    reading.finish();
+}
+
+void readLeague(League& league, Report& report, const std::function<void()>& loaded) {
+    Reading<userColumns, User, table::Array<User>> users(leagueFiles::users, loadUsers, usercount,
+                                                         league.users, report);
+    Reading<configColumns, Config, ConfigArray> config(
+        leagueFiles::configs, loadConfigs, configCount, league.config, report, configCount);
+    Reading<rosterColumns, Plantilla, table::Array<Plantilla>> rosters(
+        leagueFiles::rosters, loadPlantillas, plantillacount, league.rosters, report);
+    Reading<linkColumns, JugadoresPlantilla, table::Array<JugadoresPlantilla>> links(
+        leagueFiles::links, loadJugadoresPlantillas, jugadoresPlantillacount, league.links, report);
+    Reading<footballerColumns, Futbolista, table::Array<Futbolista>> footballers(
+        leagueFiles::footballers, loadFutbolistas, futbolistacount, league.footballers, report);
+    Reading<teamColumns, Equipo, table::Array<Equipo>> teams(leagueFiles::teams, loadEquipos,
+                                                             equipocount, league.teams, report);
+    auto each = [&](auto step) {
+        step(users);
+        step(config);
+        step(rosters);
+        step(links);
+        step(footballers);
+        step(teams);
+    };
+    auto eachSmall = [&](auto step) {
+        step(users);
+        step(config);
+        step(rosters);
+        step(links);
+        step(teams);
+    };
+    each([](auto& table) { table.open(); });
+    // Three hands: the footballers' loader, then what the records say of one another; the other
+    // tables loaded, then their lines walked; and here the walk of the footballers, the largest.
+    std::latch othersLoaded(1);
+    std::thread others = beside([&] {
+        eachSmall([](auto& table) { table.load(); });
+        othersLoaded.count_down();
+        eachSmall([](auto& table) { table.walk(); });
+    });
+    std::thread largest = beside([&] {
+        footballers.load();
+        othersLoaded.wait();
+        loaded();
+    });
+    footballers.walk();
+    for (std::thread* hand : {&others, &largest}) {
+        if (hand->joinable()) {
+            hand->join();
+        }
+    }
+    each([](auto& table) { table.finish(); });
+}
+
+}  // namespace admin

@@ -1,0 +1,88 @@
+// The league's six tables as league-admin reads them: each through the store's own loader, and
+// its lines walked again with the store's line reader for the checks of admin/lineCheck.hpp.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "admin/report.hpp"
+#include "store/configLoad.hpp"
+#include "store/equiposLoad.hpp"
+#include "store/futbolistasLoad.hpp"
+#include "store/jugadoresPlantillasLoad.hpp"
+#include "store/plantillasLoad.hpp"
+#include "store/table/records.hpp"
+#include "store/usersLoad.hpp"
+
+namespace admin {
+
+// One loaded table: its records as the loader left them, how many, and how many lines its
+// file holds. `read` is false when the file could not be read (the report says why).
+template <class Record, class Holder = table::Array<Record>>
+struct Loaded {
+    Holder records;
+    int count = 0;
+    int lines = 0;
+    bool read = false;
+    // The records whose lines lack fields, in order: what such a record names is no reference.
+    std::vector<int> partial;
+
+    const Record* begin() const { return records.get(); }
+    const Record* end() const { return records.get() + count; }
+    bool whole(int i) const { return !std::binary_search(partial.begin(), partial.end(), i); }
+};
+
+// The configuration's array with the name buffers that its loader took for each entry.
+class ConfigArray {
+  public:
+    ConfigArray() = default;
+    ConfigArray(const ConfigArray&) = delete;
+    ConfigArray& operator=(const ConfigArray&) = delete;
+    ~ConfigArray() { configTable::release(configs_); }
+
+    Config* get() const { return configs_; }
+    Config** address() { return &configs_; }
+
+  private:
+    Config* configs_ = nullptr;
+};
+
+// The role that a users line may hold whole although the record keeps 12 of its 13 bytes.
+inline constexpr std::string_view administrador = "administrador";
+
+// A user's text field as the record holds it: up to its NUL or the field's end.
+template <std::size_t N>
+std::string_view textOf(const char (&field)[N]) {
+    return {field, strnlen(field, N)};
+}
+
+// Puts `role` into the record's role field. "administrador" fills the field whole, without a
+// NUL, so that the users' writer (which writes a field up to its NUL or its end) writes it as
+// it stands; any other role must fit the field with its NUL.
+void storeRole(User& user, std::string_view role);
+
+// The six tables of a league.
+struct League {
+    Loaded<User> users;
+    Loaded<Config, ConfigArray> config;
+    Loaded<Plantilla> rosters;
+    Loaded<JugadoresPlantilla> links;
+    Loaded<Futbolista> footballers;
+    Loaded<Equipo> teams;
+};
+
+// Loads the tables from their paths in the league folder (the working directory) and reports
+// to `report` what their lines hold that the program reads otherwise than they are written.
+// A line whose role is "administrador" has it whole in its record, as storeRole puts it, so
+// that a rewrite keeps it.
+void readUsers(Loaded<User>& users, Report& report);
+// The league's loaders run beside the walks of its lines, each reading the files on its own;
+// `loaded` runs once every table is loaded, beside the walks too, so it must touch neither the
+// report nor anything but the loaded records.
+void readLeague(League& league, Report& report, const std::function<void()>& loaded);
+
+}  // namespace admin

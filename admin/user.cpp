@@ -1,0 +1,318 @@
+// league-admin user: the users table changed one record at a time, through the store's loader
+// and writer. A table whose lines the loader reads otherwise than they are written is never
+// rewritten: the loaded records would not give those lines back.
+#include "admin/user.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "admin/report.hpp"
+#include "admin/tables.hpp"
+#include "admin/text.hpp"
+#include "console/hiddenInput.hpp"
+#include "store/leagueFiles.hpp"
+#include "store/table/fields.hpp"
+#include "store/usersLoad.hpp"
+
+namespace admin {
+namespace {
+
+void refuse(const std::string& why) {
+    std::fprintf(stderr, "league-admin: %s\n", why.c_str());
+}
+
+// A text given for a field of the users table, as the table can hold it whole.
+struct TextRule {
+    const char* label;
+    std::size_t width;
+    bool last;  // the line's last field, which may hold '-'
+    bool secret;
+};
+
+constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false, false};
+constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false, false};
+constexpr TextRule passwordRule = {"password", sizeof(User::password) - 1, true, true};
+
+// Why the table cannot hold `text` whole, with the limit; empty when it can. `whole` is false
+// for the first bytes of a longer text.
+std::string refusal(const TextRule& rule, std::string_view text, bool whole = true) {
+    std::string label = rule.label;
+    std::string limit = "; a " + label + " is 1 to " + std::to_string(rule.width) +
+                        " bytes of UTF-8 text, without " +
+                        (rule.last ? "control characters" : "\"-\" or control characters");
+    std::string named = "the " + label;
+    if (!rule.secret) {
+        named.append(" ").append(quoted(text));
+    }
+    if (text.empty()) {
+        return "the " + label + " is empty" + limit;
+    }
+    if (!whole) {
+        return named + " is more than " + std::to_string(text.size() - 1) + " bytes" + limit;
+    }
+    if (text.size() > rule.width) {
+        return named + " is " + std::to_string(text.size()) + " bytes" + limit;
+    }
+    if (!rule.last && text.find('-') != std::string_view::npos) {
+        return named + " holds \"-\", which ends a field of the table" + limit;
+    }
+    switch (firstByteFault(text).kind) {
+        case ByteFault::none:
+            return "";
+        case ByteFault::control:
+            return named + " holds a control character" + limit;
+        case ByteFault::notUtf8:
+            return named + " is not UTF-8" + limit;
+    }
+    return "";
+}
+
+bool refused(const TextRule& rule, std::string_view text) {
+    std::string why = refusal(rule, text);
+    if (why.empty()) {
+        return false;
+    }
+    refuse(why);
+    return true;
+}
+
+bool isRole(std::string_view role) {
+    return role == "participante" || role == "cronista" || role == administrador;
+}
+
+// What a rewrite of the loaded table would lose: a line that the loader reads otherwise than
+// it is written, or a text that it cuts.
+bool lostOnRewrite(const Finding& finding) {
+    return (finding.kind == Kind::line && finding.severity == Severity::error) ||
+           finding.kind == Kind::width;
+}
+
+bool isAnything(const Finding& /*finding*/) {
+    return true;
+}
+
+// Loads the users table for a change; false, with the reasons on standard error, when it
+// cannot be read or must not be rewritten.
+bool readForChange(Loaded<User>& users) {
+    Report report;
+    readUsers(users, report);
+    if (!users.read) {
+        report.print(stderr, isAnything);
+        refuse(std::string("no users table to change; league-admin init makes a league"));
+        return false;
+    }
+    if (report.any(leagueFiles::users, lostOnRewrite)) {
+        report.print(stderr, lostOnRewrite);
+        refuse(std::string(leagueFiles::users) +
+               " must be mended first: written back, these lines would lose what they hold; "
+               "nothing was changed");
+        return false;
+    }
+    return true;
+}
+
+// The positions of the users whose username is `username`, in table order.
+std::vector<int> usersNamed(const User* users, std::string_view username) {
+    std::vector<int> found;
+    for (int i = 0; i < usercount; ++i) {
+        if (textOf(users[i].username) == username) {
+            found.push_back(i);
+        }
+    }
+    return found;
+}
+
+// The one user of `username`, or -1 (with the reason on standard error).
+int userNamed(const User* users, std::string_view username) {
+    std::vector<int> found = usersNamed(users, username);
+    if (found.size() == 1) {
+        return found.front();
+    }
+    if (found.empty()) {
+        refuse("no user has the username " + quoted(username));
+        return -1;
+    }
+    std::string lines;
+    for (int i : found) {
+        lines += (lines.empty() ? "" : ", ") + std::to_string(i + 1);
+    }
+    refuse("the username " + quoted(username) + " is on lines " + lines + " of " +
+           leagueFiles::users + "; mend the table first");
+    return -1;
+}
+
+// A password line is read in bounded pieces: what a line holds beyond this is dropped unkept.
+constexpr std::size_t answerBytes = 256;
+
+// One line of standard input, through `hidden` on a terminal, without its line feed. False when
+// the input ended first; `whole` is false when the line was longer than what is kept of it.
+bool readAnswer(const console::HiddenInput& hidden, std::string& text, bool& whole) {
+    if (!hidden.readLine(text, answerBytes, console::Echo::off)) {
+        return false;
+    }
+    whole = text.size() < answerBytes || text.back() == '\n';
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return true;
+}
+
+bool readHidden(const char* prompt, std::string& text, bool& whole) {
+    std::fputs(prompt, stdout);
+    console::HiddenInput hidden;
+    return readAnswer(hidden, text, whole);
+}
+
+// The new password, never from the command line: typed twice with echo off on a terminal,
+// else one line of standard input. False, with the reason on standard error, when none came,
+// the two typed differ, or the table cannot hold it.
+bool readPassword(std::string& password) {
+    bool whole = true;
+    if (isatty(STDIN_FILENO) != 0) {
+        std::string again;
+        bool againWhole = true;
+        if (!readHidden("Password: ", password, whole) ||
+            !readHidden("Retype the password: ", again, againWhole)) {
+            refuse("no password was typed; nothing was changed");
+            return false;
+        }
+        if (password != again || whole != againWhole) {
+            refuse("the two passwords typed differ; nothing was changed");
+            return false;
+        }
+    } else if (console::HiddenInput input; !readAnswer(input, password, whole)) {
+        refuse("no password on standard input; nothing was changed");
+        return false;
+    }
+    if (!whole) {
+        refuse(refusal(passwordRule, password, false));
+        return false;
+    }
+    return !refused(passwordRule, password);
+}
+
+// Replaces the old table with `users`, whole or not at all; the store's writer keeps the old
+// file's permissions.
+int writeBack(table::Array<User>& users) {
+    if (writeUsers(leagueFiles::users, users.get()) != 0) {
+        refuse(std::string("cannot write ") + leagueFiles::users + ": " + std::strerror(errno) +
+               "; the table was not changed");
+        return 1;
+    }
+    users.release();
+    return 0;
+}
+
+void putText(char* field, std::size_t size, std::string_view text) {
+    std::memset(field, 0, size);
+    table::copyText(field, size, text);
+}
+
+// Loads the table, finds the one user of `username`, lets `change` change the table at that
+// user's position, and writes the table back; nothing is written when `change` says no.
+template <class Change>
+int changeUser(std::string_view username, Change change) {
+    Loaded<User> users;
+    if (!readForChange(users)) {
+        return 1;
+    }
+    int at = userNamed(users.records.get(), username);
+    if (at < 0 || !change(users.records, at)) {
+        return 1;
+    }
+    return writeBack(users.records);
+}
+
+}  // namespace
+
+int userAdd(std::string_view name, std::string_view username, std::string_view role) {
+    if (refused(nameRule, name) || refused(usernameRule, username)) {
+        return 1;
+    }
+    if (!isRole(role)) {
+        refuse("the role " + quoted(role) + " is none of participante, cronista, administrador");
+        return 1;
+    }
+    Loaded<User> users;
+    if (!readForChange(users)) {
+        return 1;
+    }
+    std::vector<int> taken = usersNamed(users.records.get(), username);
+    if (!taken.empty()) {
+        const User& holder = users.records.get()[taken.front()];
+        refuse("the username " + quoted(username) + " is taken (line " +
+               std::to_string(taken.front() + 1) + ": " + quoted(textOf(holder.name)) + ")");
+        return 1;
+    }
+    int largest = 0;
+    for (int i = 0; i < usercount; ++i) {
+        largest = std::max(largest, users.records.get()[i].id);
+    }
+    if (largest == INT_MAX) {
+        refuse("no id is left: the largest id in the table is the largest a number can be");
+        return 1;
+    }
+    std::string password;
+    if (!readPassword(password)) {
+        return 1;
+    }
+    User user = {};
+    user.id = largest + 1;
+    putText(user.name, sizeof user.name, name);
+    putText(user.username, sizeof user.username, username);
+    putText(user.password, sizeof user.password, password);
+    storeRole(user, role);
+    addUser(user, users.records.address());
+    return writeBack(users.records);
+}
+
+int userPasswd(std::string_view username) {
+    return changeUser(username, [](table::Array<User>& users, int at) {
+        std::string password;
+        if (!readPassword(password)) {
+            return false;
+        }
+        User& user = users.get()[at];
+        putText(user.password, sizeof user.password, password);
+        return true;
+    });
+}
+
+int userRemove(std::string_view username) {
+    return changeUser(username, [](table::Array<User>& users, int at) {
+        rmUser(at, users.address());
+        return true;
+    });
+}
+
+int userList() {
+    Loaded<User> users;
+    Report report;
+    readUsers(users, report);
+    if (!users.read) {
+        report.print(stderr, isAnything);
+        return 1;
+    }
+    auto shown = [](std::string_view text) {
+        return firstByteFault(text).kind == ByteFault::none ? std::string(text) : quoted(text);
+    };
+    std::printf("%-4s %-8s %-14s %s\n", "ID", "USERNAME", "ROLE", "NAME");
+    for (const User& user : users) {
+        std::printf("%02d   %-8s %-14s %s\n", user.id, shown(textOf(user.username)).c_str(),
+                    shown(textOf(user.role)).c_str(), shown(textOf(user.name)).c_str());
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        refuse(std::string("cannot write the list: ") + std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace admin

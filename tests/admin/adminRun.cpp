@@ -1,0 +1,40 @@
+// league-admin run end to end in a scratch league folder.
+#include "adminRun.hpp"
+
+#include <utility>
+
+#include "faultLeague.hpp"
+
+namespace adminRun {
+
+harness::Files leagueWith(const Changes& changes) {
+    harness::Files files = fault::smallLeague();
+    for (const auto& [name, text] : changes) {
+        if (text) {
+            files[name] = *text;
+        } else {
+            files.erase(name);
+        }
+    }
+    return files;
+}
+
+harness::Setup setup(std::vector<std::string> arguments, const Changes& changes,
+                     std::string input) {
+    harness::Setup setup;
+    setup.program = adminBinary();
+    setup.arguments = std::move(arguments);
+    setup.data = leagueWith(changes);
+    setup.input = std::move(input);
+    return setup;
+}
+
+std::string adminBinary() {
+    return LEAGUE_ADMIN_BINARY;
+}
+
+std::string leagueBinary() {
+    return harness::leagueBinary();
+}
+
+}  // namespace adminRun

@@ -1,0 +1,29 @@
+// league-admin run end to end: the built program in a scratch league folder that holds the
+// end-to-end cases' small league, a table or two replaced or left out, with a command line and
+// standard input; what it printed, its status and the tables afterwards come back.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace adminRun {
+
+// Tables replacing the small league's, by file name; a table set to nullopt is left out.
+using Changes = std::map<std::string, std::optional<std::string>>;
+
+// The small league's six tables with `changes` made.
+harness::Files leagueWith(const Changes& changes = {});
+
+// A run of league-admin with `arguments` in a league folder holding leagueWith(changes), and
+// `input` on standard input.
+harness::Setup setup(std::vector<std::string> arguments, const Changes& changes = {},
+                     std::string input = "");
+
+std::string adminBinary();
+std::string leagueBinary();
+
+}  // namespace adminRun

@@ -44,7 +44,8 @@ check_package() {
     [ -n "$(field Maintainer)" ] || fail "no Maintainer"
     field Depends | grep -q 'libc6' || fail "Depends '$(field Depends)' lacks what dpkg-shlibdeps finds"
     contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-    for path in ./usr/bin/league ./usr/share/man/man1/league.1.gz ./usr/share/league/demo/data/ \
+    for path in ./usr/bin/league ./usr/share/man/man1/league.1.gz ./usr/bin/league-admin \
+        ./usr/share/man/man1/league-admin.1.gz ./usr/share/league/demo/data/ \
         ./usr/share/doc/league/copyright ./usr/share/doc/league/changelog.Debian.gz \
         ./usr/share/doc/league/README.md ./usr/share/doc/league/demo/README.md; do
         printf '%s\n' "$contents" | grep -qxF "$path" || fail "$path is not in the package"

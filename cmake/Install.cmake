@@ -32,6 +32,8 @@ endfunction()
 
 install(TARGETS league RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 league_man_page(man/league.1)
+install(TARGETS league-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+league_man_page(man/league-admin.1)
 
 # The demo is copied out before it is run, so it installs as plain data: its tables alone. A
 # working tree's demo/outputfiles/ may hold the files of a demo run, and an empty folder is not
@@ -102,7 +104,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "All data lives in plain-text tables under data/ in a league folder, and"
        "what a console changes is written under outputfiles/. A small demo league"
        "is installed in /usr/share/league/demo: copy it to a folder of your own,"
-       "add an outputfiles/ folder, and run league there.")
+       "add an outputfiles/ folder, and run league there."
+       ""
+       "league-admin, the operator's program, makes a new league folder (empty, or"
+       "the demo league), adds and removes its users and sets their passwords, and"
+       "checks its tables for every line that league would read otherwise than it"
+       "is written.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

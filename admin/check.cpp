@@ -17,6 +17,7 @@
 #include "admin/report.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
+#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 
 namespace admin {
@@ -262,6 +263,21 @@ void checkOutputFolder(Report& report) {
                "no folder; league does not make it, and cannot save what a visit changes");
 }
 
+// A carry of league --persist that a crash cut short is finished or rolled back at every start
+// of league and of league-admin: what is left of one here could not be.
+void checkCarry(Report& report) {
+    if (std::optional<season::Failure> failure = season::recover()) {
+        report.file(failure->path.c_str());
+        report.add(
+            failure->path.c_str(), 0, Severity::error, Kind::pending,
+            "an unfinished carry of league --persist, which cannot be finished: " + failure->why());
+    } else if (std::optional<std::string> left = season::pendingCarry()) {
+        report.file(left->c_str());
+        report.add(left->c_str(), 0, Severity::error, Kind::pending,
+                   "an unfinished carry of league --persist");
+    }
+}
+
 void checkPendingWork(const League& league, Report& report) {
     checkOutputFolder(report);
     checkOutput(leagueFiles::rostersOut, leagueFiles::rosters, loadPlantillas, plantillacount,
@@ -280,6 +296,7 @@ const char* plural(int n) {
 
 int check(const CheckOptions& options) {
     Report report(options.shownFolder);
+    checkCarry(report);
     League league;
     std::optional<References> references;
     readLeague(league, report, [&] { references.emplace(findReferences(league)); });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "admin/demoLeague.hpp"
+#include "admin/tables.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 
@@ -146,6 +147,11 @@ int init(const char* folder, bool demo) {
     std::string prefix = shown == "." ? "" : shown + (shown.ends_with('/') ? "" : "/");
     Made made;
     if (!prefix.empty() && !makeFolder(shown, made)) {
+        return 1;
+    }
+    // A folder that a carry of league --persist left unfinished is made whole before it is
+    // looked at.
+    if (!recoverLeague(shown.c_str())) {
         return 1;
     }
     std::string present = firstPresent(prefix);

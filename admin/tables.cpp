@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "admin/lineCheck.hpp"
+#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 
 namespace admin {
@@ -136,6 +139,15 @@ std::thread beside(const std::function<void()>& work) {
 void storeRole(User& user, std::string_view role) {
     std::memset(user.role, 0, sizeof user.role);
     std::memcpy(user.role, role.data(), std::min(role.size(), sizeof user.role));
+}
+
+bool recoverLeague(const char* folder) {
+    std::optional<season::Failure> failure = season::recover(folder);
+    if (failure) {
+        std::fprintf(stderr, "league-admin: cannot finish an earlier carry: %s: %s\n",
+                     failure->path.c_str(), failure->why().c_str());
+    }
+    return !failure;
 }
 
 void readUsers(Loaded<User>& users, Report& report) {

@@ -65,6 +65,11 @@ std::string_view textOf(const char (&field)[N]) {
 // it stands; any other role must fit the field with its NUL.
 void storeRole(User& user, std::string_view role);
 
+// Finishes or rolls back a carry that league --persist left unfinished in the league `folder`,
+// as every start of league-admin does before it reads or writes a table. False, with the reason
+// on standard error, when it cannot.
+bool recoverLeague(const char* folder = ".");
+
 // The six tables of a league.
 struct League {
     Loaded<User> users;

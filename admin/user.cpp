@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/report.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "console/hiddenInput.hpp"
+#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/fields.hpp"
 #include "store/usersLoad.hpp"
@@ -98,9 +100,32 @@ bool isAnything(const Finding& /*finding*/) {
     return true;
 }
 
-// Loads the users table for a change; false, with the reasons on standard error, when it
-// cannot be read or must not be rewritten.
-bool readForChange(Loaded<User>& users) {
+// Takes every lock of the league, so that no session runs while the users table changes; false,
+// with the reason on standard error, when another process holds one.
+bool lockLeague(season::Locks& locks) {
+    season::LockAttempt attempt = season::lockEverything();
+    switch (attempt.outcome) {
+        case season::LockAttempt::Outcome::taken:
+            locks = std::move(attempt.locks);
+            return true;
+        case season::LockAttempt::Outcome::busy:
+            refuse(std::string(season::busyMessage) + "; nothing was changed");
+            return false;
+        case season::LockAttempt::Outcome::failed:
+            break;
+    }
+    refuse("cannot lock this league: " + attempt.failure.path + ": " + attempt.failure.why() +
+           "; nothing was changed");
+    return false;
+}
+
+// Loads the users table for a change, holding the league's locks in `locks` until the change is
+// written; false, with the reasons on standard error, when the table cannot be read or must not
+// be rewritten, or the league is not whole or not free.
+bool readForChange(Loaded<User>& users, season::Locks& locks) {
+    if (!recoverLeague() || !lockLeague(locks)) {
+        return false;
+    }
     Report report;
     readUsers(users, report);
     if (!users.read) {
@@ -220,7 +245,8 @@ void putText(char* field, std::size_t size, std::string_view text) {
 template <class Change>
 int changeUser(std::string_view username, Change change) {
     Loaded<User> users;
-    if (!readForChange(users)) {
+    season::Locks locks;
+    if (!readForChange(users, locks)) {
         return 1;
     }
     int at = userNamed(users.records.get(), username);
@@ -241,7 +267,8 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
         return 1;
     }
     Loaded<User> users;
-    if (!readForChange(users)) {
+    season::Locks locks;
+    if (!readForChange(users, locks)) {
         return 1;
     }
     std::vector<int> taken = usersNamed(users.records.get(), username);
@@ -293,6 +320,9 @@ int userRemove(std::string_view username) {
 }
 
 int userList() {
+    if (!recoverLeague()) {
+        return 1;
+    }
     Loaded<User> users;
     Report report;
     readUsers(users, report);

@@ -138,7 +138,10 @@ inline void removeAbandoned(const char* target) {
     std::size_t slash = path.rfind('/');
     std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
     std::string folder = base == 0 ? "." : std::string(path.substr(0, slash));
-    std::string prefix = "." + std::string(path.substr(base)) + ".";
+    // Appended, not concatenated: GCC 12 takes "." + string for an overlapping copy (-Wrestrict),
+    // which fails the optimised build with warnings as errors.
+    std::string prefix = ".";
+    prefix.append(path.substr(base)).append(".");
     DIR* listing = opendir(folder.c_str());
     if (listing == nullptr) {
         return;

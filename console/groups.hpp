@@ -57,8 +57,7 @@ class Groups {
   public:
     // Walks the table twice: once to size the groups, once to place the positions.
     template <class Record, class KeyOf>
-    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf)
-        : asked_(keys) {
+    Groups(const std::vector<int>& keys, const Record* records, int count, KeyOf keyOf) {
         numberGroups(keys);
         std::size_t size = static_cast<std::size_t>(count > 0 ? count : 0);
         start_.assign(groups_ + 1, 0);
@@ -129,6 +128,7 @@ class Groups {
             }
             return;
         }
+        asked_ = KeySet(keys);
         hashed_.reserve(keys.size());
         for (int key : keys) {
             if (hashed_.try_emplace(key, groups_).second) {
@@ -137,23 +137,23 @@ class Groups {
         }
     }
 
-    // Most records of a listing's table have a key that was not asked for: the key set turns
-    // them away before any hashing.
+    // Most records of a listing's table have a key that was not asked for: the direct index
+    // holds none for them, and the key set turns them away before any hashing.
     std::size_t groupOfKey(int key) const {
-        if (!asked_.has(key)) {
-            return none;
-        }
         if (!direct_.empty()) {
             long long at = static_cast<long long>(key) - low_;
             return at >= 0 && at < static_cast<long long>(direct_.size())
                        ? direct_[static_cast<std::size_t>(at)]
                        : none;
         }
+        if (!asked_.has(key)) {
+            return none;
+        }
         auto found = hashed_.find(key);
         return found == hashed_.end() ? none : found->second;
     }
 
-    KeySet asked_;
+    KeySet asked_{{}};
     std::size_t groups_ = 0;
     long long low_ = 0;
     std::vector<std::size_t> direct_;

@@ -1,11 +1,8 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -192,12 +189,7 @@ int parseCommand(const Options& options, Command& command) {
 }
 
 bool enterFolder(const char* folder) {
-    if (chdir(folder) != 0) {
-        std::fprintf(stderr, "league-admin: cannot use the league folder %s: %s\n", folder,
-                     std::strerror(errno));
-        return false;
-    }
-    return true;
+    return console::enterLeagueFolder("league-admin", folder);
 }
 
 // `check DIR` works in DIR and names its files as seen from here.
@@ -242,13 +234,10 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
     }
-    if (options.help) {
-        printHelp();
-        return console::outputStatus("league-admin");
-    }
-    if (options.version) {
-        std::puts("league-admin " LEAGUE_VERSION);
-        return console::outputStatus("league-admin");
+    if (int status = console::answerHelpOrVersion("league-admin", LEAGUE_VERSION, options.help,
+                                                  options.version, printHelp);
+        status >= 0) {
+        return status;
     }
     Command command;
     if (int status = parseCommand(options, command); status != 0) {

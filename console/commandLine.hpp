@@ -1,8 +1,10 @@
 // The command lines of league and league-admin, as getopt_long leaves them: the word of an option
-// that it turned down and why, and whether what the program printed reached standard output.
+// that it turned down and why, whether what the program printed reached standard output, and
+// the options both answer alike (--help, --version, -C).
 #pragma once
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +41,31 @@ inline int outputStatus(const char* program) {
         return 1;
     }
     return 0;
+}
+
+// Answers --help (with `printHelp`) or --version (with `program` and `version`) when asked, on
+// standard output; returns the status to end with, or -1 when neither was asked.
+inline int answerHelpOrVersion(const char* program, const char* version, bool help,
+                               bool versionAsked, void (*printHelp)()) {
+    if (help) {
+        printHelp();
+    } else if (versionAsked) {
+        std::printf("%s %s\n", program, version);
+    } else {
+        return -1;
+    }
+    return outputStatus(program);
+}
+
+// Enters the league folder `folder`, whose paths every table's are relative to; false, the
+// reason named on standard error by `program`, when it cannot be entered.
+inline bool enterLeagueFolder(const char* program, const char* folder) {
+    if (chdir(folder) != 0) {
+        std::fprintf(stderr, "%s: cannot use the league folder %s: %s\n", program, folder,
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace console

@@ -1,13 +1,10 @@
 // The program's entry point: the options, then one sign-in and the console of the signed-in
 // user's role.
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "console/commandLine.hpp"
@@ -144,18 +141,12 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
     }
-    if (options.help) {
-        printHelp();
-        return console::outputStatus("league");
+    if (int status = console::answerHelpOrVersion("league", LEAGUE_VERSION, options.help,
+                                                  options.version, printHelp);
+        status >= 0) {
+        return status;
     }
-    if (options.version) {
-        std::puts("league " LEAGUE_VERSION);
-        return console::outputStatus("league");
-    }
-    // The league's paths are relative to its folder.
-    if (options.directory != nullptr && chdir(options.directory) != 0) {
-        std::fprintf(stderr, "league: cannot use the league folder %s: %s\n", options.directory,
-                     std::strerror(errno));
+    if (options.directory != nullptr && !console::enterLeagueFolder("league", options.directory)) {
         return 1;
     }
     // A report still held when the program ends, by return or by exit (out of memory), is shown.

@@ -125,18 +125,25 @@ TEST_P(KilledCarryTest, DataIsWhollyOldOrWhollyNewAndTheNextRunRecovers) {
     int keptOld = 0;
     int madeNew = 0;
     int leftUnfinished = 0;
+    // A carry on a busy machine may take a fraction of the unhindered one's time: a kill that
+    // came after the whole carry halves the window for the next, so that kills reach inside it.
+    long killWindow = window;
     for (int seed = 1; seed <= runs; ++seed) {
         harness::League folder(league());
         prepare(folder);
-        harness::Result r = folder.run(carryVisit(window, static_cast<unsigned>(seed)));
+        harness::Result r = folder.run(carryVisit(killWindow, static_cast<unsigned>(seed)));
         ASSERT_FALSE(r.timedOut) << describe(r);
         harness::Files tables = tablesOf(r);
         ASSERT_TRUE(tables == oldTables || tables == newTables)
             << "run " << seed << ": data/ mixes generations, killed "
             << reported(folder.path(), "killed");
+        bool unfinished = !seasonCase::leftoversIn(folder.path()).empty();
         keptOld += tables == oldTables ? 1 : 0;
         madeNew += tables == newTables ? 1 : 0;
-        leftUnfinished += seasonCase::leftoversIn(folder.path()).empty() ? 0 : 1;
+        leftUnfinished += unfinished ? 1 : 0;
+        if (tables == newTables && !unfinished) {
+            killWindow = std::max(killWindow / 2, 100L);
+        }
 
         // The next run, whatever it is, finds the league whole and leaves it so.
         harness::Result next = folder.run(seasonCase::visit("", {"--history"}));
@@ -145,9 +152,9 @@ TEST_P(KilledCarryTest, DataIsWhollyOldOrWhollyNewAndTheNextRunRecovers) {
         EXPECT_EQ(seasonCase::leftoversIn(folder.path()), "") << "run " << seed;
     }
     std::printf(
-        "%d kills over %ld us: %d kept the old league, %d the new, %d left a carry to "
-        "finish\n",
-        runs, window, keptOld, madeNew, leftUnfinished);
+        "%d kills within %ld us down to %ld us: %d kept the old league, %d the new, %d left a "
+        "carry to finish\n",
+        runs, window, killWindow, keptOld, madeNew, leftUnfinished);
     EXPECT_GT(leftUnfinished, 0) << "no kill landed inside the carry, so nothing was shown";
 }
 

@@ -23,6 +23,23 @@
 
 namespace table {
 
+// Where the temporaries of `target` stand: its folder ("" for the working directory, else ending
+// in '/') and the start of their names, ".NAME.", which six characters of mkstemp's end.
+struct TemporaryNames {
+    std::string folder;
+    std::string prefix;
+};
+
+inline TemporaryNames temporaryNames(std::string_view target) {
+    std::size_t slash = target.rfind('/');
+    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+    TemporaryNames names{std::string(target.substr(0, base)), "."};
+    // Appended, not concatenated: GCC 12 takes "." + string for an overlapping copy (-Wrestrict),
+    // which fails the optimised build with warnings as errors.
+    names.prefix.append(target.substr(base)).append(".");
+    return names;
+}
+
 class AtomicFile {
   public:
     AtomicFile() = default;
@@ -32,9 +49,8 @@ class AtomicFile {
 
     bool open(const char* target) {
         target_ = target;
-        std::size_t slash = target_.rfind('/');
-        std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-        temp_ = target_.substr(0, base) + "." + target_.substr(base) + ".XXXXXX";
+        TemporaryNames names = temporaryNames(target);
+        temp_ = names.folder + names.prefix + "XXXXXX";
         fd_ = mkstemp(temp_.data());
         if (fd_ < 0) {
             temp_.clear();
@@ -134,15 +150,9 @@ inline bool isAbandoned(int dir, const char* name) {
 // a writer that was killed. A temporary whose writer is alive stays. Nothing is reported: a
 // leftover that cannot be removed is in nobody's way.
 inline void removeAbandoned(const char* target) {
-    std::string_view path = target;
-    std::size_t slash = path.rfind('/');
-    std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-    std::string folder = base == 0 ? "." : std::string(path.substr(0, slash));
-    // Appended, not concatenated: GCC 12 takes "." + string for an overlapping copy (-Wrestrict),
-    // which fails the optimised build with warnings as errors.
-    std::string prefix = ".";
-    prefix.append(path.substr(base)).append(".");
-    DIR* listing = opendir(folder.c_str());
+    TemporaryNames names = temporaryNames(target);
+    const std::string& prefix = names.prefix;
+    DIR* listing = opendir(names.folder.empty() ? "." : names.folder.c_str());
     if (listing == nullptr) {
         return;
     }

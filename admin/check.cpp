@@ -223,7 +223,7 @@ bool isNewer(const struct stat& a, const struct stat& b) {
                                                 : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
 }
 
-// An output that a visit wrote after the data it came from, holding another table than the
+// An output that a visit wrote after the data it came from, and different from the
 // data: work that the next visit, reading data/, will not see.
 template <class Record>
 void checkOutput(const char* output, const char* data, int (*load)(const char*, Record**),
@@ -246,7 +246,7 @@ void checkOutput(const char* output, const char* data, int (*load)(const char*, 
     report.file(output);
     report.add(output, 0, Severity::warning, Kind::pending,
                std::string("newer than ") + data +
-                   ", and another table: the work of a visit, which the next visit (reading " +
+                   " and different from it: the work of a visit, which the next visit (reading " +
                    data + ") will not see");
 }
 

@@ -265,8 +265,8 @@ const CheckCase checkCases[] = {
 
     // Work that the tables do not hold yet.
     {.name = "OutputNewerThanItsDataAndOther",
-     .report = "outputfiles/newPlantillas.txt: warning: newer than data/Plantillas.txt, and "
-               "another table: the work of a visit, which the next visit (reading "
+     .report = "outputfiles/newPlantillas.txt: warning: newer than data/Plantillas.txt and "
+               "different from it: the work of a visit, which the next visit (reading "
                "data/Plantillas.txt) will not see\n",
      .outputs = {{"newPlantillas.txt",
                   "01-001-Comets-250-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n"}},

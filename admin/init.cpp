@@ -21,12 +21,6 @@
 namespace admin {
 namespace {
 
-constexpr const char* tables[] = {leagueFiles::users,       leagueFiles::configs,
-                                  leagueFiles::rosters,     leagueFiles::links,
-                                  leagueFiles::footballers, leagueFiles::teams};
-constexpr const char* outputs[] = {leagueFiles::rostersOut, leagueFiles::linksOut,
-                                   leagueFiles::footballersOut};
-
 // The configuration of a new league, by position: the most rosters a participant may own, the
 // funds of a new roster, and a third entry that the program reads and does nothing with.
 constexpr std::string_view defaultConfig = "maxRosters-3\nstartFunds-500\nsquadSize-11\n";
@@ -111,8 +105,10 @@ bool makeFolder(const std::string& path, Made& made) {
 // The first of the league's files that stands in the folder already, or that cannot be looked
 // for; empty when there is none.
 std::string firstPresent(const std::string& prefix) {
-    std::vector<const char*> files(std::begin(tables), std::end(tables));
-    files.insert(files.end(), std::begin(outputs), std::end(outputs));
+    std::vector<const char*> files(std::begin(leagueFiles::dataTables),
+                                   std::end(leagueFiles::dataTables));
+    files.insert(files.end(), std::begin(leagueFiles::outputTables),
+                 std::end(leagueFiles::outputTables));
     for (const char* file : files) {
         struct stat status = {};
         if (lstat((prefix + file).c_str(), &status) == 0 || errno != ENOENT) {
@@ -165,7 +161,7 @@ int init(const char* folder, bool demo) {
     if (!makeFolder(prefix + "data", made) || !makeFolder(prefix + "outputfiles", made)) {
         return 1;
     }
-    for (const char* table : tables) {
+    for (const char* table : leagueFiles::dataTables) {
         std::string path = prefix + table;
         // The users table holds the passwords as typed: it is its owner's alone.
         std::optional<FilePermissions> permissions;

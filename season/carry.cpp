@@ -23,6 +23,7 @@
 
 #include "season/layout.hpp"
 #include "season/season.hpp"
+#include "store/table/atomicFile.hpp"
 
 namespace season {
 namespace {
@@ -55,13 +56,6 @@ std::optional<std::string> tableName(const char* table) {
         return std::nullopt;
     }
     return std::string(path);
-}
-
-// The mode that a plain fopen would give a new file.
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 // Where a relative link inside the base generation points, said from the new one. Generations
@@ -140,7 +134,7 @@ std::optional<Failure> writeChanged(const League& league, int base, int target,
     struct stat info {};
     mode_t mode = fstatat(base, change.name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)
                       ? info.st_mode & 07777
-                      : newFileMode();
+                      : table::newFileMode();
     if (!layout::placeSynced(league.fd.get(), change.source.c_str(), target, change.name.c_str(),
                              mode)) {
         return layout::failureAt(change.table);

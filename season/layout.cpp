@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/table/atomicFile.hpp"
+
 namespace season {
 
 std::string Failure::why() const {
@@ -26,21 +28,6 @@ namespace layout {
 namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Flushes and closes `fd`, keeping the first error's errno.
 bool syncAndClose(Fd& fd) {
@@ -64,7 +51,7 @@ bool copyByBlocks(int from, int to) {
             }
             return false;
         }
-        if (!writeAll(to, buffer.data(), static_cast<std::size_t>(n))) {
+        if (!table::writeAll(to, buffer.data(), static_cast<std::size_t>(n))) {
             return false;
         }
     }
@@ -394,7 +381,7 @@ bool syncFolder(int dir, const char* path) {
 
 bool writeSynced(int dir, const char* path, const std::string& text) {
     Fd fd(openat(dir, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    return fd.valid() && writeAll(fd.get(), text.data(), text.size()) && syncAndClose(fd);
+    return fd.valid() && table::writeAll(fd.get(), text.data(), text.size()) && syncAndClose(fd);
 }
 
 bool copySynced(int sourceDir, const char* source, int targetDir, const char* target, mode_t mode) {

@@ -95,10 +95,7 @@ LockAttempt lockTables(std::span<const char* const> tables, const char* folder) 
 }
 
 LockAttempt lockEverything(const char* folder) {
-    static constexpr const char* every[] = {leagueFiles::users,       leagueFiles::configs,
-                                            leagueFiles::rosters,     leagueFiles::links,
-                                            leagueFiles::footballers, leagueFiles::teams};
-    return LockTaker::take(every, folder);
+    return LockTaker::take(leagueFiles::dataTables, folder);
 }
 
 }  // namespace season

@@ -15,4 +15,7 @@ inline constexpr const char* rostersOut = "outputfiles/newPlantillas.txt";
 inline constexpr const char* linksOut = "outputfiles/Jugadores_Plantillas.txt";
 inline constexpr const char* footballersOut = "outputfiles/newFutbolistas.txt";
 
+inline constexpr const char* dataTables[] = {users, configs, rosters, links, footballers, teams};
+inline constexpr const char* outputTables[] = {rostersOut, linksOut, footballersOut};
+
 }  // namespace leagueFiles

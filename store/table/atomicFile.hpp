@@ -23,6 +23,29 @@
 
 namespace table {
 
+// Writes all `size` bytes to `fd`, however many calls that takes; false with errno on failure.
+inline bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The permissions that a plain fopen would give a new file.
+inline mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
 // Where the temporaries of `target` stand: its folder ("" for the working directory, else ending
 // in '/') and the start of their names, ".NAME.", which six characters of mkstemp's end.
 struct TemporaryNames {
@@ -67,20 +90,7 @@ class AtomicFile {
         return true;
     }
 
-    bool write(const char* data, std::size_t size) {
-        while (size > 0) {
-            ssize_t n = ::write(fd_, data, size);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return fail();
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
+    bool write(const char* data, std::size_t size) { return writeAll(fd_, data, size) || fail(); }
 
     bool commit() {
         int fd = fd_;
@@ -100,9 +110,7 @@ class AtomicFile {
         if (stat(target, &status) == 0 && S_ISREG(status.st_mode)) {
             return status.st_mode & 0777;
         }
-        mode_t mask = umask(0);
-        umask(mask);
-        return 0666 & ~mask;
+        return newFileMode();
     }
 
     bool fail() {

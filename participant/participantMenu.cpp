@@ -329,7 +329,10 @@ void addRoster(const Config* configs, Plantilla** plantillas, User user, Members
     }
     Plantilla roster = {};
     roster.userId = user.id;
-    roster.id = newRosterId(*plantillas, survey.largestId, *membership.links());
+    const JugadoresPlantilla* links = *membership.links();
+    // No clear follows here: a membership that could not be read is named at once.
+    console::showHeldReports();
+    roster.id = newRosterId(*plantillas, survey.largestId, links);
     std::memcpy(roster.name, name.data(), name.size());
     roster.funds = configs[startingFundsEntry].value;
     roster.rating = 0;

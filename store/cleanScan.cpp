@@ -209,7 +209,10 @@ void showHeldReports() {
 }
 
 void reportUnwritable(const char* path) {
-    std::fprintf(stderr, "league: cannot write %s: %s\n", path, std::strerror(errno));
+    const char* reason = std::strerror(errno);
+    // What was reported earlier comes first.
+    showHeldReports();
+    std::fprintf(stderr, "league: cannot write %s: %s\n", path, reason);
     exitCode = 1;
     noteOutput(path, false);
 }

@@ -102,6 +102,14 @@ const Case unwritableCases[] = {
             cannotWrite("newPlantillas.txt"),
      .status = 1,
      .outputfiles = harness::Folder::missing},
+    // Read when the roster is made, and named then, before the write fails at Exit.
+    {.name = "MembershipUnreadableNamedBeforeTheFailedWrite",
+     .data = {{"Jugadores_Plantillas.txt", missing}},
+     .input = alba("1\nQuick\n6\n"),
+     .out = participantVisit("Alba Quill", nameAsked + "\nQuickMax teams:3\n" + menu),
+     .err = cannotRead("Jugadores_Plantillas.txt") + cannotWrite("newPlantillas.txt"),
+     .status = 1,
+     .outputfiles = harness::Folder::missing},
     {.name = "FootballersUnwritableWithoutOutputFolder",
      .input = cass("1\n6\n"),
      .out = cronistaVisit("TEAMS:\nID:1 Team name:Lakeside\n\tPlayers:\n\tName:Ada Stone Value:70\n"

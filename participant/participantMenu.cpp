@@ -392,10 +392,15 @@ void participantMenu(User user) try {
     table::outOfMemory();
 }
 
-// Called on its own, creating a roster reads the membership for that call alone.
+// Called on its own, creating a roster reads the membership for that call alone, and leaves the
+// caller's count of links as it found it: the table it counted is the caller's, not this one.
 void createRoster(const Config* configs, Plantilla** plantillas, User user) {
-    Membership membership;
-    addRoster(configs, plantillas, user, membership);
+    int callersLinks = jugadoresPlantillacount;
+    {
+        Membership membership;
+        addRoster(configs, plantillas, user, membership);
+    }
+    jugadoresPlantillacount = callersLinks;
 }
 
 void listRosters(const Plantilla* plantillas, User user) {

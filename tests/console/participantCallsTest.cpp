@@ -55,6 +55,7 @@ TEST_F(ParticipantCallsTest, CreateRosterSkipsTheIdsTheMembershipFileNames) {
     Plantilla* plantillas = nullptr;
     addPlantilla({1, 1, "Comets", 300, 10}, &plantillas);
     addPlantilla({2, 3, "Harbour", 200, 25}, &plantillas);
+    jugadoresPlantillacount = 5;  // the caller's own membership, which the call must not recount
     std::string out = perf::capturedStdout([&] {
         createRoster(configs, &plantillas, User{1, "Alba", "participante", "alba", "pw1"});
     });
@@ -62,6 +63,7 @@ TEST_F(ParticipantCallsTest, CreateRosterSkipsTheIdsTheMembershipFileNames) {
     ASSERT_EQ(plantillacount, 3);
     EXPECT_EQ(plantillas[2].id, 10);
     EXPECT_STREQ(plantillas[2].name, "Fresh");
+    EXPECT_EQ(jugadoresPlantillacount, 5);
     std::free(plantillas);
     plantillacount = 0;
     jugadoresPlantillacount = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -190,8 +191,6 @@ void endTypedInput() {
 
 }  // namespace
 
-static_assert(sizeof caughtSignals / sizeof caughtSignals[0] == 5, "one slot per caught signal");
-
 HiddenInput::HiddenInput() {
     hide(false);
 }
@@ -211,11 +210,12 @@ void HiddenInput::hide(bool keyByKey) {
         quietTerminal.c_cc[VMIN] = 1;
         quietTerminal.c_cc[VTIME] = 0;
     }
-    catchSignals();
+    // Restarted, a stopped and continued program goes on reading the input it was reading.
+    signals_.catchAll(caughtSignals, restoreTerminalAndRaise);
     std::fflush(stdout);
     // TCSANOW keeps what was typed ahead: it is still to be read.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &quietTerminal) != 0) {
-        releaseSignals();
+        signals_.releaseAll();
         return;
     }
     active_ = true;
@@ -227,7 +227,7 @@ HiddenInput::~HiddenInput() {
         return;
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    releaseSignals();
+    signals_.releaseAll();
     std::fputc('\n', stdout);
 }
 
@@ -247,28 +247,6 @@ bool HiddenInput::readLine(std::string& line, std::size_t limit, Echo echo) cons
         endTypedInput();
     }
     return ending == Ending::lineFeed || !text.empty();
-}
-
-// A signal the program was told to ignore stays ignored.
-void HiddenInput::catchSignals() {
-    struct sigaction restore = {};
-    restore.sa_handler = restoreTerminalAndRaise;
-    // A stopped and continued program goes on reading the input it was reading.
-    restore.sa_flags = SA_RESTART;
-    sigemptyset(&restore.sa_mask);
-    for (std::size_t i = 0; i < signalCount; ++i) {
-        sigaction(caughtSignals[i], nullptr, &previous_[i]);
-        caught_[i] = previous_[i].sa_handler != SIG_IGN &&
-                     sigaction(caughtSignals[i], &restore, nullptr) == 0;
-    }
-}
-
-void HiddenInput::releaseSignals() {
-    for (std::size_t i = 0; i < signalCount; ++i) {
-        if (caught_[i]) {
-            sigaction(caughtSignals[i], &previous_[i], nullptr);
-        }
-    }
 }
 
 }  // namespace console

@@ -8,9 +8,10 @@
 // itself, so that nothing typed after a line's end is ever echoed.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
 #include <string>
+
+#include "console/caughtSignals.hpp"
 
 namespace console {
 
@@ -38,11 +39,8 @@ class HiddenInput {
     static constexpr std::size_t signalCount = 5;
 
     void hide(bool keyByKey);
-    void catchSignals();
-    void releaseSignals();
 
-    struct sigaction previous_[signalCount] = {};
-    bool caught_[signalCount] = {};
+    CaughtSignals<signalCount> signals_;
     bool active_ = false;
     bool keyByKey_ = false;
 };

@@ -8,8 +8,9 @@
 // ignored; the earlier handling comes back when the SessionSignals ends.
 #pragma once
 
-#include <csignal>
 #include <cstddef>
+
+#include "console/caughtSignals.hpp"
 
 namespace console {
 
@@ -23,8 +24,7 @@ class SessionSignals {
   private:
     static constexpr std::size_t signalCount = 3;
 
-    struct sigaction previous_[signalCount] = {};
-    bool caught_[signalCount] = {};
+    CaughtSignals<signalCount> signals_;
 };
 
 }  // namespace console

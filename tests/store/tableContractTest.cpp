@@ -381,11 +381,12 @@ TEST(PlantillasWriteTest, KeepsTheArrayForFurtherUseAndWrites) {
 
 TEST(PlantillasWriteTest, ReplacesAnExistingFileWithAPlainFilesMode) {
     ScratchDir dir;
+    // The file replaced is made under the mask too: the writer keeps its mode.
+    mode_t mask = umask(022);
     std::string target = dir.write("t.txt", "old\nlonger old content\n");
     plantillacount = 0;
     Plantilla* plantillas = nullptr;
     addPlantilla(Plantilla{1, 7, "Dream", 500, 0}, &plantillas);
-    mode_t mask = umask(022);
     ASSERT_EQ(writePlantillas(target.c_str(), plantillas), 0);
     umask(mask);
     EXPECT_EQ(readFile(target), "01-007-Dream-500-0\n");

@@ -63,8 +63,16 @@ class TerminalTest : public ::testing::Test {
 
     void TearDown() override {
         pane_.reset();
+        // A league that the server's end hung up leaves as its leave choice would, and may
+        // still be writing its outputs into the folder while it is removed.
         std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        for (int tries = 0; tries < 60; ++tries) {
+            fs::remove_all(dir_, ignored);
+            if (!fs::exists(dir_, ignored)) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 
     // Signs in on the pane, checking the clearing and the hidden password on the way.

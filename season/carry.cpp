@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -78,7 +79,22 @@ class LinkPlace {
             }
             base_ = real.get();
         }
-        return base_ + "/" + text;
+        // Once swapped, data is a link and a ".." just past it climbs out of the new generation.
+        // base_ is a real path, so the leading ".." are resolved here by name; a later one
+        // follows the link before it, as it did before the carry.
+        std::size_t climb = 0;
+        while (climb < text.size()) {
+            std::size_t end = text.find('/', climb);
+            std::string_view part = std::string_view(text).substr(climb, end - climb);
+            if (!part.empty() && part != "." && part != "..") {
+                break;
+            }
+            climb = end == std::string::npos ? text.size() : end + 1;
+        }
+        return std::filesystem::path(base_ + "/" + text.substr(0, climb))
+                   .lexically_normal()
+                   .string() +
+               text.substr(climb);
     }
 
   private:

@@ -44,6 +44,44 @@ class SeasonApiTest : public ::testing::Test {
     fs::path root_;
 };
 
+// A table that data/ holds as a relative link, and the link text it has.
+struct LinkedTable {
+    const char* name;
+    const char* text;
+};
+
+// The first carry moves data/ aside and makes data a link: a table that a relative link of
+// data/ gave before the carry must read the same after it, wherever the link pointed.
+class LinkedTableTest : public SeasonApiTest, public ::testing::WithParamInterface<LinkedTable> {};
+
+TEST_P(LinkedTableTest, ReadsTheSameAfterTheFirstCarry) {
+    const std::string table = "01-Dream\n02-Owls\n";
+    fs::create_directories(root_ / "shared/inner");
+    writeText(root_ / "shared/Equipos.txt", table);
+    writeText(root_ / "data/Inner.txt", table);
+    fs::create_directory_symlink("../shared/inner", root_ / "data/inner");
+    fs::create_symlink(GetParam().text, root_ / "data/Equipos.txt");
+    ASSERT_EQ(textOf(root_ / "data/Equipos.txt"), table);
+
+    writeText(root_ / "rosters.new", "01-001-Dream-400-0\n");
+    season::Change changes[] = {{leagueFiles::rosters, "rosters.new"}};
+    season::CarryResult result = season::carry(changes, "admin", folder());
+    ASSERT_EQ(result.outcome, season::CarryResult::Outcome::carried) << result.failure.why();
+    EXPECT_EQ(textOf(root_ / "data/Plantillas.txt"), "01-001-Dream-400-0\n");
+    EXPECT_EQ(textOf(root_ / "data/Equipos.txt"), table);
+}
+
+const LinkedTable linkedTables[] = {
+    {"BesideData", "../shared/Equipos.txt"},
+    {"BesideDataFromDot", "./../shared/Equipos.txt"},
+    {"InsideData", "Inner.txt"},
+    // Past a link of data/, ".." climbs from where that link leads, not back into data/.
+    {"ThroughALinkOfData", "inner/../Equipos.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, LinkedTableTest, ::testing::ValuesIn(linkedTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SeasonApiTest, ALeagueThatNeverCarriedHasNothingToRecoverAndGetsNothingMade) {
     EXPECT_EQ(season::recover(folder()), std::nullopt);
     EXPECT_EQ(season::pendingCarry(folder()), std::nullopt);

@@ -117,16 +117,11 @@ std::optional<Failure> keepEntry(int base, int target, const char* name, LinkPla
         return layout::failureAt(shown);
     }
     if (S_ISREG(info.st_mode)) {
-        if (linkat(base, name, target, name, 0) == 0) {
-            return std::nullopt;
-        }
-        if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
+        if (layout::linkElseCopy(base, name, target, name, info.st_mode & 07777) ==
+            layout::Placement::failed) {
             return layout::failureAt(shown);
         }
-        if (layout::copySynced(base, name, target, name, info.st_mode & 07777)) {
-            return std::nullopt;
-        }
-        return layout::failureAt(shown);
+        return std::nullopt;
     }
     if (S_ISLNK(info.st_mode)) {
         std::optional<std::string> text = layout::linkText(base, name);

@@ -399,20 +399,33 @@ bool copySynced(int sourceDir, const char* source, int targetDir, const char* ta
            copyContents(from.get(), to.get(), info.st_size) && syncAndClose(to);
 }
 
+Placement linkElseCopy(int sourceDir, const char* source, int targetDir, const char* target,
+                       mode_t mode) {
+    if (linkat(sourceDir, source, targetDir, target, 0) == 0) {
+        return Placement::linked;
+    }
+    // The errors that say no link can be made here, where a copy still can be.
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
+        return Placement::failed;
+    }
+    return copySynced(sourceDir, source, targetDir, target, mode) ? Placement::copied
+                                                                  : Placement::failed;
+}
+
 bool placeSynced(int sourceDir, const char* source, int targetDir, const char* target,
                  mode_t mode) {
     struct stat info {};
     if (fstatat(sourceDir, source, &info, 0) != 0) {
         return false;
     }
-    bool sameMode = S_ISREG(info.st_mode) && (info.st_mode & 07777) == mode;
-    if (!sameMode || linkat(sourceDir, source, targetDir, target, 0) != 0) {
-        if (sameMode && errno != EXDEV && errno != EPERM && errno != EMLINK &&
-            errno != EOPNOTSUPP) {
-            return false;
-        }
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 07777) != mode) {
         return copySynced(sourceDir, source, targetDir, target, mode);
     }
+    Placement placed = linkElseCopy(sourceDir, source, targetDir, target, mode);
+    if (placed != Placement::linked) {
+        return placed == Placement::copied;
+    }
+    // A new output's bytes may not be on the disk yet, and must be before the carry swaps it in.
     Fd linked(openat(targetDir, target, O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     return linked.valid() && syncAndClose(linked);
 }

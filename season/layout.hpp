@@ -121,6 +121,12 @@ bool syncFolder(int dir, const char* path);
 bool writeSynced(int dir, const char* path, const std::string& text);
 // Copies `source` to a new file `target` with `mode`, flushed to the disk.
 bool copySynced(int sourceDir, const char* source, int targetDir, const char* target, mode_t mode);
+// Gives the regular file `source` the new name `target`: a hard link where the file system
+// allows one, else a copy with `mode`, flushed to the disk. A link flushes nothing: the caller
+// knows whether the file's bytes are on the disk already.
+enum class Placement { failed, linked, copied };
+Placement linkElseCopy(int sourceDir, const char* source, int targetDir, const char* target,
+                       mode_t mode);
 // Gives `source`'s bytes the new name `target` with `mode`, flushed to the disk: a hard link
 // where the file already has that mode and the file system allows one, else a copy. No writer
 // of ours changes a file in place, so the two names can share one file.

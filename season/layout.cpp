@@ -490,22 +490,40 @@ bool removeTree(int dir, const char* path) {
     return unlinkat(dir, path, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
+bool makeLocksFolder(int league) {
+    return (mkdirat(league, seasonFolder, 0777) == 0 || errno == EEXIST) &&
+           (mkdirat(league, locksFolder, 0777) == 0 || errno == EEXIST);
+}
+
+LockFile lockFile(int league, const std::string& path, int operation) {
+    // A lock file is only ever locked, never written: reading is the access it needs.
+    LockFile lock{
+        Fd(openat(league, path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666))};
+    int locked = -1;
+    while (lock.fd.valid() && (locked = flock(lock.fd.get(), operation)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 && lock.fd.valid()) {
+        // The caller reports flock's errno, not close's.
+        int error = errno;
+        lock.busy = error == EWOULDBLOCK;
+        lock.fd = Fd();
+        errno = error;
+    }
+    return lock;
+}
+
 std::optional<CarryLock> CarryLock::take(int league, Failure& failure) {
-    if ((mkdirat(league, seasonFolder, 0777) != 0 && errno != EEXIST) ||
-        (mkdirat(league, locksFolder, 0777) != 0 && errno != EEXIST)) {
+    if (!makeLocksFolder(league)) {
         failure = failureAt(locksFolder);
         return std::nullopt;
     }
     std::string path = std::string(locksFolder) + "/carry.lock";
-    Fd fd(openat(league, path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
-    int locked = -1;
-    while (fd.valid() && (locked = flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
+    LockFile lock = lockFile(league, path, LOCK_EX);
+    if (!lock.fd.valid()) {
         failure = failureAt(path);
         return std::nullopt;
     }
-    return CarryLock(std::move(fd));
+    return CarryLock(std::move(lock.fd));
 }
 
 }  // namespace layout

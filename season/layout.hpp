@@ -137,6 +137,17 @@ std::optional<bool> sameBytes(int dirA, const char* a, int dirB, const char* b);
 // Removes `path` and everything under it; a link is removed, never followed.
 bool removeTree(int dir, const char* path);
 
+// Makes .season/locks where it is missing. False, errno set, when it cannot.
+bool makeLocksFolder(int league);
+// A lock file of .season/locks, made where missing and flocked with `operation`.
+struct LockFile {
+    // Invalid, errno set, when the file could not be opened or locked.
+    Fd fd;
+    // Whether it could not be locked because another holds it (with LOCK_NB).
+    bool busy = false;
+};
+LockFile lockFile(int league, const std::string& path, int operation);
+
 // The carry lock: held (waiting for it) while a carry or a recovery runs, so that one process at
 // a time changes the season's folders. Made on first use.
 class CarryLock {

@@ -1,11 +1,8 @@
 // Session locks: one lock file per table under .season/locks, held with flock so that the lock
 // goes with its process however that process ends.
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,39 +48,28 @@ struct LockTaker {
         return std::string(layout::locksFolder) + "/" + name + ".lock";
     }
 
-    static bool makeFolders(int league) {
-        return (mkdirat(league, layout::seasonFolder, 0777) == 0 || errno == EEXIST) &&
-               (mkdirat(league, layout::locksFolder, 0777) == 0 || errno == EEXIST);
-    }
-
     static LockAttempt take(std::span<const char* const> tables, const char* folder) {
         LockAttempt attempt;
         std::optional<layout::League> league = layout::openLeague(folder, attempt.failure);
         if (!league) {
             return attempt;
         }
-        if (!makeFolders(league->fd.get())) {
+        if (!layout::makeLocksFolder(league->fd.get())) {
             attempt.failure = layout::failureAt(layout::locksFolder);
             return attempt;
         }
         attempt.locks.fds_.reserve(tables.size());
         for (const char* table : tables) {
             std::string path = lockPath(table);
-            // A lock file is only ever locked, never written: reading is the access it needs.
-            layout::Fd fd(openat(league->fd.get(), path.c_str(),
-                                 O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
-            int locked = -1;
-            while (fd.valid() && (locked = flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 &&
-                   errno == EINTR) {
-            }
-            if (locked != 0) {
-                attempt.outcome = fd.valid() && errno == EWOULDBLOCK ? LockAttempt::Outcome::busy
-                                                                     : LockAttempt::Outcome::failed;
+            layout::LockFile lock = layout::lockFile(league->fd.get(), path, LOCK_EX | LOCK_NB);
+            if (!lock.fd.valid()) {
+                attempt.outcome =
+                    lock.busy ? LockAttempt::Outcome::busy : LockAttempt::Outcome::failed;
                 attempt.failure = layout::failureAt(path);
                 attempt.locks = Locks();
                 return attempt;
             }
-            attempt.locks.fds_.push_back(fd.release());
+            attempt.locks.fds_.push_back(lock.fd.release());
         }
         attempt.outcome = LockAttempt::Outcome::taken;
         return attempt;

@@ -247,6 +247,10 @@ void prune(int league, int current) {
         }
     }
     std::size_t keep = layout::keptCarries;
+    if (older.size() <= keep) {
+        // recordCarry has just flushed .season, and nothing here changed it since.
+        return;
+    }
     for (std::size_t i = 0; i + keep < older.size(); ++i) {
         layout::removeTree(league, layout::generationPath(older[i]).c_str());
     }

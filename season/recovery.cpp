@@ -148,6 +148,8 @@ std::optional<std::string> pendingCarry(const char* folder) try {
     if (!league || !layout::exists(league->fd.get(), layout::seasonFolder)) {
         return std::nullopt;
     }
+    // Held, it keeps a carry still under way from being taken for an unfinished one; where no
+    // lock can be taken (a league folder that cannot be written) the look goes on without it.
     std::optional<layout::CarryLock> lock = layout::CarryLock::take(league->fd.get(), failure);
     if (layout::exists(league->fd.get(), layout::nextLink)) {
         return std::string(layout::nextLink);

@@ -23,12 +23,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string escapedByte(unsigned char c) {
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02x", c);
-    return escape;
-}
-
 // A number field as "%d" reads it, against the form the writers give it.
 struct NumberFault {
     enum Kind { none, notNumber, beyond32Bits, signLost } kind = none;

@@ -18,6 +18,9 @@ struct ByteFault {
 // `text`, or none. A text of printable ASCII alone is judged without decoding.
 ByteFault firstByteFault(std::string_view text);
 
+// The byte `c` as the messages write a byte they do not show: \xNN, in lowercase hex.
+std::string escapedByte(unsigned char c);
+
 // `text` in double quotes, with '"', '\\', control characters and bytes that are not UTF-8
 // written as escapes (\", \\, \xNN), so that a message never sends a table's raw bytes to the
 // terminal.

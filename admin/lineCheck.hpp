@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,11 +80,7 @@ constexpr Column<RecordOf<Member>> textColumn(const char* label, bool secret = f
     using Field = typename MemberOf<decltype(Member)>::FieldType;
     static_assert(std::is_array_v<Field>);
     return {.label = label,
-            .text =
-                [](const RecordOf<Member>& r) {
-                    const auto& text = r.*Member;
-                    return std::string_view(text, strnlen(text, sizeof text));
-                },
+            .text = [](const RecordOf<Member>& r) { return textOf(r.*Member); },
             .width = sizeof(Field) - 1,
             .secret = secret};
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "admin/lineCheck.hpp"
+#include "admin/text.hpp"
 #include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 
@@ -34,7 +35,7 @@ constexpr Column<Config> configColumns[] = {
     {.label = "name",
      .text =
          [](const Config& c) {
-             return std::string_view(c.name, strnlen(c.name, configTable::nameSize));
+             return textOf(table::Bounded{c.name, configTable::nameSize});
          },
      .width = configTable::nameSize - 1},
     numberColumn<&Config::value>("value"),

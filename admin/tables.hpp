@@ -3,8 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -53,12 +51,6 @@ class ConfigArray {
 
 // The role that a users line may hold whole although the record keeps 12 of its 13 bytes.
 inline constexpr std::string_view administrador = "administrador";
-
-// A user's text field as the record holds it: up to its NUL or the field's end.
-template <std::size_t N>
-std::string_view textOf(const char (&field)[N]) {
-    return {field, strnlen(field, N)};
-}
 
 // Puts `role` into the record's role field. "administrador" fills the field whole, without a
 // NUL, so that the users' writer (which writes a field up to its NUL or its end) writes it as

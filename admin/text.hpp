@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "store/table/bytes.hpp"
+#include "store/table/records.hpp"
 
 namespace admin {
 
@@ -13,6 +17,17 @@ struct ByteFault {
     enum Kind { none, control, notUtf8 } kind = none;
     std::size_t at = 0;
 };
+
+// A text field as a record holds it: up to its NUL or the field's end.
+template <std::size_t N>
+std::string_view textOf(const char (&field)[N]) {
+    return {field, table::textLength(field)};
+}
+
+// The same of a text field in a buffer of its own.
+inline std::string_view textOf(table::Bounded field) {
+    return {field.text, strnlen(field.text, field.size)};
+}
 
 // The first control character (C0 or DEL) or byte that is not part of well-formed UTF-8 in
 // `text`, or none. A text of printable ASCII alone is judged without decoding.

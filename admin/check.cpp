@@ -243,7 +243,6 @@ void checkOutput(const char* output, const char* data, int (*load)(const char*, 
                                    static_cast<std::size_t>(count) * sizeof(Record)) == 0)) {
         return;
     }
-    report.file(output);
     report.add(output, 0, Severity::warning, Kind::pending,
                std::string("newer than ") + data +
                    " and different from it: the work of a visit, which the next visit (reading " +
@@ -258,7 +257,6 @@ void checkOutputFolder(Report& report) {
     if (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
         return;
     }
-    report.file(folder.c_str());
     report.add(folder.c_str(), 0, Severity::error, Kind::pending,
                "no folder; league does not make it, and cannot save what a visit changes");
 }
@@ -267,12 +265,10 @@ void checkOutputFolder(Report& report) {
 // of league and of league-admin: what is left of one here could not be.
 void checkCarry(Report& report) {
     if (std::optional<season::Failure> failure = season::recover()) {
-        report.file(failure->path.c_str());
         report.add(
             failure->path.c_str(), 0, Severity::error, Kind::pending,
             "an unfinished carry of league --persist, which cannot be finished: " + failure->why());
     } else if (std::optional<std::string> left = season::pendingCarry()) {
-        report.file(left->c_str());
         report.add(left->c_str(), 0, Severity::error, Kind::pending,
                    "an unfinished carry of league --persist");
     }

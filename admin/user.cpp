@@ -144,10 +144,10 @@ bool readForChange(Loaded<User>& users, season::Locks& locks) {
 }
 
 // The positions of the users whose username is `username`, in table order.
-std::vector<int> usersNamed(const User* users, std::string_view username) {
+std::vector<int> usersNamed(const Loaded<User>& users, std::string_view username) {
     std::vector<int> found;
-    for (int i = 0; i < usercount; ++i) {
-        if (textOf(users[i].username) == username) {
+    for (int i = 0; i < users.count; ++i) {
+        if (textOf(users.begin()[i].username) == username) {
             found.push_back(i);
         }
     }
@@ -155,7 +155,7 @@ std::vector<int> usersNamed(const User* users, std::string_view username) {
 }
 
 // The one user of `username`, or -1 (with the reason on standard error).
-int userNamed(const User* users, std::string_view username) {
+int userNamed(const Loaded<User>& users, std::string_view username) {
     std::vector<int> found = usersNamed(users, username);
     if (found.size() == 1) {
         return found.front();
@@ -249,7 +249,7 @@ int changeUser(std::string_view username, Change change) {
     if (!readForChange(users, locks)) {
         return 1;
     }
-    int at = userNamed(users.records.get(), username);
+    int at = userNamed(users, username);
     if (at < 0 || !change(users.records, at)) {
         return 1;
     }
@@ -271,16 +271,16 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
     if (!readForChange(users, locks)) {
         return 1;
     }
-    std::vector<int> taken = usersNamed(users.records.get(), username);
+    std::vector<int> taken = usersNamed(users, username);
     if (!taken.empty()) {
-        const User& holder = users.records.get()[taken.front()];
+        const User& holder = users.begin()[taken.front()];
         refuse("the username " + quoted(username) + " is taken (line " +
                std::to_string(taken.front() + 1) + ": " + quoted(textOf(holder.name)) + ")");
         return 1;
     }
     int largest = 0;
-    for (int i = 0; i < usercount; ++i) {
-        largest = std::max(largest, users.records.get()[i].id);
+    for (const User& user : users) {
+        largest = std::max(largest, user.id);
     }
     if (largest == INT_MAX) {
         refuse("no id is left: the largest id in the table is the largest a number can be");

@@ -173,7 +173,9 @@ class LineWalk {
     LineWalk(const char* path, Report& report, int checked = INT_MAX)
         : path_(path), report_(&report), checked_(checked) {}
 
-    // Checks every line of `file`, reading nothing else. Returns the number of lines.
+    // Checks every line of `file`, reading nothing else. Returns the number of lines. After a
+    // read that fails the walk holds no finding: it cannot tell what the unread bytes hold, nor
+    // where the last line ends.
     int walk(FILE* file) {
         table::LineReader reader(file);
         std::string_view whole;
@@ -187,9 +189,19 @@ class LineWalk {
                 fields(line, text, std::make_index_sequence<N>());
             }
         }
+        error_ = reader.error();
+        if (error_ != 0) {
+            checks_.findings().clear();
+            partial_.clear();
+            wholeTexts_.clear();
+            return lines;
+        }
         checks_.finish(file, consumed, lines);
         return lines;
     }
+
+    // 0 when the walk read its file whole, else the errno of the read that failed.
+    int error() const { return error_; }
 
     // Reports the findings, completed with what the loader kept in `records` (`count` of them),
     // and puts back into the records the texts held whole.
@@ -291,6 +303,7 @@ class LineWalk {
     const char* path_;
     Report* report_;
     int checked_;
+    int error_ = 0;
     std::vector<int> partial_;
     std::vector<std::pair<int, std::size_t>> wholeTexts_;
 };

@@ -104,8 +104,11 @@ class Reading {
         if (!file_) {
             return;
         }
-        if (!loaded_) {
-            reportUnreadable(path_, error_, report_);
+        // A table that the walk could not read whole is reported as one the loader could not
+        // read: nothing is said of its records.
+        if (!loaded_ || walk_.error() != 0) {
+            reportUnreadable(path_, loaded_ ? walk_.error() : error_, report_);
+            table_.count = 0;
             return;
         }
         table_.read = true;

@@ -19,7 +19,8 @@
 namespace admin {
 
 // One loaded table: its records as the loader left them, how many, and how many lines its
-// file holds. `read` is false when the file could not be read (the report says why).
+// file holds. `read` is false when the file could not be read (the report says why), and the
+// table then counts no record.
 template <class Record, class Holder = table::Array<Record>>
 struct Loaded {
     Holder records;
@@ -31,7 +32,11 @@ struct Loaded {
 
     const Record* begin() const { return records.get(); }
     const Record* end() const { return records.get() + count; }
-    bool whole(int i) const { return !std::binary_search(partial.begin(), partial.end(), i); }
+    // A position past the count is no record: the references are found from the loaded records
+    // before a walk that failed empties the table.
+    bool whole(int i) const {
+        return i < count && !std::binary_search(partial.begin(), partial.end(), i);
+    }
 };
 
 // The configuration's array with the name buffers that its loader took for each entry.

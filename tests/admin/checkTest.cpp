@@ -327,7 +327,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckTest, testing::ValuesIn(checkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A table that is no regular file is unreadable to the program, as a missing one is; a FIFO
-// with no writer behind it does not hold the check up.
+// with no writer behind it does not hold the check up. So is a regular file whose reads fail
+// (/proc/self/mem at its start): the loader and the walk of its lines both fail, and the report
+// says so once.
 struct NotAFile {
     const char* name;
     void (*make)(const fs::path& path);
@@ -341,6 +343,8 @@ void PrintTo(const NotAFile& c, std::ostream* os) {
 const NotAFile notFiles[] = {
     {"Folder", [](const fs::path& path) { fs::create_directory(path); }, "Is a directory"},
     {"Fifo", [](const fs::path& path) { mkfifo(path.c_str(), 0600); }, "Illegal seek"},
+    {"FileWhoseReadsFail", [](const fs::path& path) { fs::create_symlink("/proc/self/mem", path); },
+     "Input/output error"},
 };
 
 class CheckNotAFileTest : public testing::TestWithParam<NotAFile> {};

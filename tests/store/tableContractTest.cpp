@@ -230,52 +230,6 @@ TYPED_TEST(TableContractTest, AWriteThatFailsMidwayKeepsTheOldFile) {
     EXPECT_EQ(TypeParam::key(this->records[1999]), 1999);
 }
 
-// A stream over `text` whose reads fail, with EIO, once `budget` bytes have been read in all:
-// a disk that fails while the table is counted, or only when it is read again.
-class FailingStream {
-  public:
-    FailingStream(std::string text, std::size_t budget) : text_(std::move(text)), budget_(budget) {
-        cookie_io_functions_t io = {&FailingStream::read, nullptr, &FailingStream::seek, nullptr};
-        file = fopencookie(this, "r", io);
-    }
-    FailingStream(const FailingStream&) = delete;
-    FailingStream& operator=(const FailingStream&) = delete;
-    ~FailingStream() {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
-
-    FILE* file = nullptr;
-
-  private:
-    static ssize_t read(void* cookie, char* buffer, std::size_t size) {
-        auto* self = static_cast<FailingStream*>(cookie);
-        if (self->budget_ == 0) {
-            errno = EIO;
-            return -1;
-        }
-        std::size_t n = std::min({size, self->text_.size() - self->at_, self->budget_});
-        std::copy_n(self->text_.data() + self->at_, n, buffer);
-        self->at_ += n;
-        self->budget_ -= n;
-        return static_cast<ssize_t>(n);
-    }
-
-    static int seek(void* cookie, off64_t* offset, int whence) {
-        auto* self = static_cast<FailingStream*>(cookie);
-        if (whence != SEEK_SET || *offset < 0) {
-            return -1;
-        }
-        self->at_ = std::min(static_cast<std::size_t>(*offset), self->text_.size());
-        return 0;
-    }
-
-    std::string text_;
-    std::size_t budget_;
-    std::size_t at_ = 0;
-};
-
 // A table whose records own a text each, as the configuration's and the earlier users' do.
 struct OwningTable {
     struct Record {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,19 +40,6 @@ std::string_view newText(std::string_view path, bool demo) {
     }
     return path == leagueFiles::configs ? defaultConfig : std::string_view{};
 }
-
-// While it lives, the files that the store's atomic writer makes new get only `permissions`:
-// the writer gives a new file what the umask leaves.
-class FilePermissions {
-  public:
-    explicit FilePermissions(mode_t permissions) : previous_(umask(~permissions & 0777)) {}
-    FilePermissions(const FilePermissions&) = delete;
-    FilePermissions& operator=(const FilePermissions&) = delete;
-    ~FilePermissions() { umask(previous_); }
-
-  private:
-    mode_t previous_;
-};
 
 // What init has made so far, removed again, last first, unless the league is kept.
 class Made {
@@ -118,9 +104,9 @@ std::string firstPresent(const std::string& prefix) {
     return "";
 }
 
-bool writeTable(const std::string& path, std::string_view text) {
+bool writeTable(const std::string& path, std::string_view text, mode_t mode) {
     table::AtomicFile file;
-    return file.open(path.c_str()) && file.write(text.data(), text.size()) && file.commit();
+    return file.open(path.c_str(), mode) && file.write(text.data(), text.size()) && file.commit();
 }
 
 void tellWhatIsNext(const std::string& shown, bool demo) {
@@ -164,11 +150,8 @@ int init(const char* folder, bool demo) {
     for (const char* table : leagueFiles::dataTables) {
         std::string path = prefix + table;
         // The users table holds the passwords as typed: it is its owner's alone.
-        std::optional<FilePermissions> permissions;
-        if (table == std::string_view(leagueFiles::users)) {
-            permissions.emplace(0600);
-        }
-        if (!writeTable(path, newText(table, demo))) {
+        mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
+        if (!writeTable(path, newText(table, demo), mode)) {
             report("cannot write", path);
             return 1;
         }

@@ -1,6 +1,7 @@
 // Writing a file whole or not at all: the text goes to a temporary file beside the target,
 // which replaces the target only once every byte is written and the file is closed. The new file
-// keeps the permissions of the one it replaces.
+// keeps the permissions of the one it replaces; one that replaces none gets what its writer asks
+// for, else what a plain fopen would give.
 //
 // Contract: open, write and commit return false on failure with errno telling why; after any
 // failure, and when the holder goes without committing, the temporary file is removed and the
@@ -70,24 +71,11 @@ class AtomicFile {
     AtomicFile& operator=(const AtomicFile&) = delete;
     ~AtomicFile() { discard(); }
 
-    bool open(const char* target) {
-        target_ = target;
-        TemporaryNames names = temporaryNames(target);
-        temp_ = names.folder + names.prefix + "XXXXXX";
-        fd_ = mkstemp(temp_.data());
-        if (fd_ < 0) {
-            temp_.clear();
-            return false;
-        }
-        // Held until the file is closed: a temporary that nobody holds is one whose writer died.
-        if (flock(fd_, LOCK_EX) != 0) {
-            return fail();
-        }
-        // mkstemp makes the file private; a table file gets the mode of the file it replaces.
-        if (fchmod(fd_, modeFor(target)) != 0) {
-            return fail();
-        }
-        return true;
+    bool open(const char* target) { return openWith(target, newFileMode); }
+
+    // `newMode`: the permissions of a target that is not there yet.
+    bool open(const char* target, mode_t newMode) {
+        return openWith(target, [newMode] { return newMode; });
     }
 
     bool write(const char* data, std::size_t size) { return writeAll(fd_, data, size) || fail(); }
@@ -103,14 +91,37 @@ class AtomicFile {
     }
 
   private:
+    // `newMode()` gives the permissions of a target that is not there yet.
+    template <class NewMode>
+    bool openWith(const char* target, NewMode newMode) {
+        target_ = target;
+        TemporaryNames names = temporaryNames(target);
+        temp_ = names.folder + names.prefix + "XXXXXX";
+        fd_ = mkstemp(temp_.data());
+        if (fd_ < 0) {
+            temp_.clear();
+            return false;
+        }
+        // Held until the file is closed: a temporary that nobody holds is one whose writer died.
+        if (flock(fd_, LOCK_EX) != 0) {
+            return fail();
+        }
+        // mkstemp makes the file private; a table file gets the mode of the file it replaces.
+        if (fchmod(fd_, modeFor(target, newMode)) != 0) {
+            return fail();
+        }
+        return true;
+    }
+
     // The permissions of the regular file at `target` (never its set-id bits), or for a new file
-    // what a plain fopen would give.
-    static mode_t modeFor(const char* target) {
+    // what `newMode` gives.
+    template <class NewMode>
+    static mode_t modeFor(const char* target, NewMode newMode) {
         struct stat status = {};
         if (stat(target, &status) == 0 && S_ISREG(status.st_mode)) {
             return status.st_mode & 0777;
         }
-        return newFileMode();
+        return newMode();
     }
 
     bool fail() {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -205,6 +206,28 @@ TEST(AtomicFileTest, ACommitKeepsThePermissionsOfTheFileItReplaces) {
         EXPECT_EQ(status.st_mode & 07777, mode & 0777) << std::oct << mode;
     }
     EXPECT_EQ(readFile(target), "new\n");
+}
+
+// A mode asked for is a new file's alone, and the mask does not narrow it; a file replaced keeps
+// its own.
+TEST(AtomicFileTest, AModeAskedForIsThatOfANewFileOnly) {
+    ScratchDir dir;
+    std::string target = dir.file("table");
+    mode_t mask = umask(022);
+    auto written = [&](const char* text) {
+        table::AtomicFile file;
+        EXPECT_TRUE(file.open(target.c_str(), 0660) && file.write(text, std::strlen(text)) &&
+                    file.commit());
+        struct stat status = {};
+        EXPECT_EQ(stat(target.c_str(), &status), 0);
+        return status.st_mode & 0777;
+    };
+    EXPECT_EQ(written("new\n"), 0660U);
+    EXPECT_EQ(chmod(target.c_str(), 0604), 0);
+    EXPECT_EQ(written("again\n"), 0604U);
+    umask(mask);
+    EXPECT_EQ(readFile(target), "again\n");
+    EXPECT_EQ(dir.listing(), "table\n");
 }
 
 TEST(AtomicFileTest, AFileNeverCommittedLeavesTheTargetAndNoTemporary) {

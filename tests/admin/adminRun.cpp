@@ -1,6 +1,9 @@
 // league-admin run end to end in a scratch league folder.
 #include "adminRun.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "faultLeague.hpp"
@@ -27,6 +30,11 @@ harness::Setup setup(std::vector<std::string> arguments, const Changes& changes,
     setup.data = leagueWith(changes);
     setup.input = std::move(input);
     return setup;
+}
+
+std::string demoTable(const char* name) {
+    std::ifstream in(std::filesystem::path(LEAGUE_DEMO_DATA) / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string adminBinary() {

@@ -23,6 +23,9 @@ harness::Files leagueWith(const Changes& changes = {});
 harness::Setup setup(std::vector<std::string> arguments, const Changes& changes = {},
                      std::string input = "");
 
+// The demo league's table `name` ("Usuarios.txt"), as the repository holds it.
+std::string demoTable(const char* name);
+
 std::string adminBinary();
 std::string leagueBinary();
 

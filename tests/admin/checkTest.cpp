@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using adminRun::Changes;
+using adminRun::demoTable;
 
 struct CheckCase {
     const char* name;
@@ -62,11 +61,6 @@ std::string countOf(const std::string& report) {
     }
     return "league-admin: " + std::to_string(errors) + " error" + (errors == 1 ? "" : "s") +
            " and " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s") + "\n";
-}
-
-std::string demoTable(const char* name) {
-    std::ifstream in(fs::path(LEAGUE_DEMO_DATA) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 const std::string noTeam = "names no team; the cronista's listing never shows this footballer";

@@ -1,10 +1,9 @@
 // league-admin init end to end: from nothing to a signed-in participant with init, user add and
 // league; the new league's tables; a folder that holds any of a league's files refused and left
 // as it was; a write that fails midway takes back what init had made.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using adminRun::demoTable;
 
 harness::Setup initIn(std::vector<std::string> arguments) {
     harness::Setup setup = adminRun::setup(std::move(arguments));
@@ -21,11 +20,6 @@ harness::Setup initIn(std::vector<std::string> arguments) {
     setup.data.clear();
     setup.outputfiles = harness::Folder::missing;
     return setup;
-}
-
-std::string demoTable(const char* name) {
-    std::ifstream in(fs::path(LEAGUE_DEMO_DATA) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 const std::string newLeague =
@@ -57,7 +51,8 @@ TEST(InitTest, InitThenUserAddThenLeagueSignsTheUserIn) {
 
 TEST(InitTest, MakesEmptyTablesAndAConfiguration) {
     harness::Setup setup = initIn({"init"});
-    setup.wrapper = {"sh", "-c", "\"$0\" \"$@\" && stat -c '%n %a' data/*"};
+    // The modes asked for: 0600 for the users, what the mask leaves for the rest.
+    setup.wrapper = {"sh", "-c", "umask 022; \"$0\" \"$@\" && stat -c '%n %a' data/*"};
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.out, newLeague +
                               "data/Configuracion.txt 644\n"

@@ -42,17 +42,6 @@ std::optional<std::string> fileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-harness::Files filesIn(const std::string& folder) {
-    harness::Files files;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file()) {
-            files[entry.path().filename().string()] = fileText(entry.path().string()).value();
-        }
-    }
-    return files;
-}
-
 namespace {
 
 std::optional<int> idOf(const std::string& name) {

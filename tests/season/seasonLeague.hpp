@@ -19,8 +19,6 @@ std::string bramBuysDev();
 // Alba opens Comets (position 0), buys Ben Hale (price 120) and leaves: both tables change.
 std::string albaBuysBen();
 
-// The regular files of `folder`, by name; a link is followed.
-harness::Files filesIn(const std::string& folder);
 std::optional<std::string> fileText(const std::string& path);
 
 // The generation that `league`/data links to, or nothing when data is not a link of the season.

@@ -8,6 +8,13 @@
 
 namespace fault {
 
+// Whether the test runs under the sanitizers, whose time and memory some bounds allow for.
+#ifdef LEAGUE_SANITIZED
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // The six data files of the end-to-end cases' small league.
 harness::Files smallLeague();
 

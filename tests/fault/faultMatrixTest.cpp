@@ -24,13 +24,8 @@
 
 namespace {
 
+using fault::sanitized;
 using fault::Table;
-
-#ifdef LEAGUE_SANITIZED
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
 
 // The launcher's words before the program: `options`, then "--".
 std::vector<std::string> launcher(std::vector<std::string> options) {

@@ -19,12 +19,8 @@
 
 namespace {
 
+using fault::sanitized;
 using seasonCase::describe;
-#ifdef LEAGUE_SANITIZED
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
 
 // The launcher's report lands in the league folder, beside data/ and outputfiles/.
 const char* const reportName = "launcher-report.txt";

@@ -1,7 +1,7 @@
-// Reading what the user types: menu choices, numbers and lines.
+// Reading what the user types: menu choices, numbers and lines, and the end of the input.
 //
-// Compiled into cleanScan.o with cleanString, the line utilities that the loaders and the
-// consoles share, so that participantMenu.o links with the delivered objects alone.
+// Joined into cleanScan.o with cleanString and the rest of the console's reports, so that
+// participantMenu.o links with the delivered objects alone.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,11 @@ namespace console {
 
 enum class Input { ok, notNumber, end };
 
-// Reads a decimal number as a menu choice: white space (empty lines included) is skipped, a sign
-// is accepted, and exactly one character after the number is consumed. Values beyond 32 bits
-// saturate. When no number stands there, the rest of that line is discarded and notNumber is
-// returned; end means the input ended before a number. `value` is written only on ok.
+// Reads a decimal number as a menu choice, by the grammar of store/table/numbers.hpp: white
+// space (empty lines included) is skipped, a sign is accepted, and exactly one character after
+// the number is consumed. Values beyond 32 bits give the nearest 32-bit one. When no number stands
+// there, the rest of that line is discarded and notNumber is returned; end means the input ended
+// before a number. `value` is written only on ok.
 Input readNumber(FILE* in, int* value);
 
 // Reads a menu choice as readNumber does; at the end of the input the menu's `leave` choice

@@ -1,57 +1,14 @@
-// The terminal and the program's reports: clearing the screen, naming on standard error the
-// table files that could not be read (after the clear) or written, what the run wrote, and the
-// exit status that follows from them.
+// The terminal's screen: cleared between the sign-in and the consoles' menus, with the reports
+// held for after the clear shown below it.
 //
-// Compiled into cleanScan.o with cleanString, so that participantMenu.o links with the
-// delivered objects alone; loadOrEmpty is a template and lives here whole.
+// Joined into cleanScan.o with cleanString, so that participantMenu.o links with the delivered
+// objects alone.
 #pragma once
-
-#include <string>
 
 namespace console {
 
 // Flushes standard output, clears the terminal by running the shell command `clear`, then shows
-// the reports held for after it.
+// the reports held for after it (console/reports.hpp).
 void clearScreen();
-
-// Names a data file that could not be read on standard error, with errno's reason; the
-// console goes on with an empty table. The clear that follows a console's loads would wipe the
-// report off the terminal at once, so it is held until the next clearScreen and shown after it.
-void reportUnreadable(const char* path);
-
-// Shows the held reports now, after what standard output holds so far: where no clear follows
-// the loads, and before the program ends.
-void showHeldReports();
-
-// Names an output file that could not be written on standard error, with errno's reason, and
-// turns the program's exit status to 1.
-void reportUnwritable(const char* path);
-
-// Records that the output file `path` was written whole; nothing is shown.
-void reportWritten(const char* path);
-
-// Names a problem of the run on standard error as "league: TEXT", after the reports held so far,
-// and turns the exit status to 1.
-void reportFailure(const std::string& text);
-
-// What the run has reported so far: whether `path` was reported written, unreadable or
-// unwritable (the last report of a path decides between written and unwritable).
-bool wasWritten(const char* path);
-bool wasUnreadable(const char* path);
-bool wasUnwritable(const char* path);
-
-// The program's exit status: 1 once an output file could not be written or a failure was
-// reported, else 0.
-int exitStatus();
-
-// Loads a table with `load`; a file that cannot be read is reported and gives an empty table,
-// never a stale count over an unset pointer.
-template <class Record>
-void loadOrEmpty(int (*load)(const char*, Record**), const char* path, Record** array, int& count) {
-    if (load(path, array) != 0) {
-        reportUnreadable(path);
-        count = 0;
-    }
-}
 
 }  // namespace console

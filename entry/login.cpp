@@ -11,6 +11,7 @@
 
 #include "console/hiddenInput.hpp"
 #include "console/input.hpp"
+#include "console/reports.hpp"
 #include "console/screen.hpp"
 #include "console/sessionSignals.hpp"
 #include "cronista/cronistaMenu.hpp"

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "console/commandLine.hpp"
+#include "console/exitStatus.hpp"
 #include "console/input.hpp"
-#include "console/screen.hpp"
+#include "console/reports.hpp"
 #include "entry/login.hpp"
 #include "entry/persist.hpp"
 

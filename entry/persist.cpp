@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.hpp"
+#include "console/exitStatus.hpp"
+#include "console/reports.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 

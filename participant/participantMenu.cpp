@@ -13,6 +13,7 @@
 
 #include "console/groups.hpp"
 #include "console/input.hpp"
+#include "console/reports.hpp"
 #include "console/screen.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/lineWriter.hpp"

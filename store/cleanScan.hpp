@@ -1,6 +1,6 @@
-// The line utilities that the loaders and the consoles share: cleaning a typed line. The
-// console's input and screen helpers (console/input.hpp, console/screen.hpp) are compiled into
-// the same object.
+// The line utility that the loaders and the consoles share: cleaning a typed line. The
+// delivered cleanScan.o also carries the console's input and reports (console/), joined into it
+// so that participantMenu.o links with the delivered objects alone.
 #pragma once
 
 // Drops the final line feed of `text` when the text is longer than one character; a lone line

@@ -1,5 +1,5 @@
-// Reading one line of a table: its fields in order, numbers as "%d" reads them, texts copied
-// into fixed-size fields.
+// Reading one line of a table: its fields in order, numbers as numbers.hpp reads a field's,
+// texts copied into fixed-size fields.
 //
 // Contract: every field but the last is a run of characters other than '-', after any '-'
 // before it; the last field is the rest of the line after the '-' that ended the field before
@@ -8,31 +8,26 @@
 // cut would split (utf8.hpp); no number overflows.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "store/table/bytes.hpp"
+#include "store/table/numbers.hpp"
 #include "store/table/records.hpp"
 #include "store/table/utf8.hpp"
 
 namespace table {
 
-inline unsigned digitAt(const char* at) {
-    return static_cast<unsigned char>(*at) - unsigned{'0'};
-}
-
-// Reads a number as "%d" would, from `at` but never past `end`, and without overflow: leading
-// white space is skipped, a sign accepted, reading stops at the first non-digit, no digits give
-// 0, and values beyond 32 bits saturate. Inside a field that is not the last one, a '-' would
-// have ended the field, so it is never a sign there. `*end` must be readable and no digit, as
-// the line feed or NUL after a line is: it ends every run of digits without a bound check.
-// Returns where reading stopped.
+// Reads a number as the grammar of numbers.hpp gives a table field, from `at` but never past
+// `end`: a sign is accepted, reading stops at the first non-digit, no digits give 0. Inside a
+// field that is not the last one, a '-' would have ended the field, so it is never a sign
+// there. `*end` must be readable and no digit, as the line feed or NUL after a line is: it ends
+// every run of digits without a bound check. Returns where reading stopped.
 inline const char* parseNumber(const char* at, const char* end, bool minusIsSign, int& number) {
     bool negative = false;
     if (digitAt(at) > 9) {
-        while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) {
+        while (at < end && isBlank(*at)) {
             ++at;
         }
         if (at < end && (*at == '+' || (minusIsSign && *at == '-'))) {
@@ -40,21 +35,17 @@ inline const char* parseNumber(const char* at, const char* end, bool minusIsSign
             ++at;
         }
     }
-    // Nine digits always fit in 32 bits; only a longer run needs the saturating loop.
+    // Nine digits always fit in 32 bits; only a longer run needs the held magnitude.
     unsigned value = 0;
     int digits = 0;
     for (unsigned digit; digits < 9 && (digit = digitAt(at)) <= 9; ++digits, ++at) {
         value = value * 10 + digit;
     }
-    constexpr unsigned long long limit = 1ULL << 31;
     unsigned long long magnitude = value;
     for (unsigned digit; (digit = digitAt(at)) <= 9; ++at) {
-        magnitude = magnitude * 10 + digit;
-        magnitude = magnitude > limit ? limit : magnitude;
+        magnitude = withDigit(magnitude, digit);
     }
-    long long signedValue =
-        negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    number = signedValue > INT_MAX ? INT_MAX : static_cast<int>(signedValue);
+    number = nearest32Bits(negative, magnitude);
     return at;
 }
 

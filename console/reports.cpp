@@ -1,0 +1,120 @@
+// The run's reports on standard error, the ones held for after the next clear, and the record of
+// what the run read and wrote.
+#include "console/reports.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "console/exitStatus.hpp"
+#include "store/table/records.hpp"
+
+namespace console {
+namespace {
+
+// The files the run reported, for the carry that follows the console: the data files that could
+// not be read, and each output file with whether its last write got there whole.
+struct Output {
+    std::string path;
+    bool whole;
+};
+std::vector<std::string> unreadable;
+std::vector<Output> outputs;
+
+void recordOutput(const char* path, bool whole) try {
+    for (Output& output : outputs) {
+        if (output.path == path) {
+            output.whole = whole;
+            return;
+        }
+    }
+    outputs.push_back({path, whole});
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
+}
+
+void recordUnreadable(const char* path) try {
+    if (std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end()) {
+        unreadable.emplace_back(path);
+    }
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
+}
+
+const Output* outputAt(const char* path) {
+    for (const Output& output : outputs) {
+        if (output.path == path) {
+            return &output;
+        }
+    }
+    return nullptr;
+}
+
+// The reports waiting for the next clear, formatted when made, while errno still holds the
+// reason. Six tables' reports take a few hundred bytes; one that does not fit is shown at once.
+char heldReports[4096];
+std::size_t heldLength = 0;
+
+}  // namespace
+
+void reportUnreadable(const char* path) {
+    static constexpr char report[] = "league: cannot read %s: %s\n";
+    const char* reason = std::strerror(errno);
+    recordUnreadable(path);
+    std::size_t room = sizeof heldReports - heldLength;
+    int length = std::snprintf(heldReports + heldLength, room, report, path, reason);
+    if (length >= 0 && static_cast<std::size_t>(length) < room) {
+        heldLength += static_cast<std::size_t>(length);
+        return;
+    }
+    showHeldReports();
+    std::fprintf(stderr, report, path, reason);
+}
+
+void showHeldReports() {
+    if (heldLength == 0) {
+        return;
+    }
+    std::fflush(stdout);
+    std::fwrite(heldReports, 1, heldLength, stderr);
+    heldLength = 0;
+}
+
+void reportUnwritable(const char* path) {
+    const char* reason = std::strerror(errno);
+    // What was reported earlier comes first.
+    showHeldReports();
+    std::fprintf(stderr, "league: cannot write %s: %s\n", path, reason);
+    failRun();
+    recordOutput(path, false);
+}
+
+void reportWritten(const char* path) {
+    recordOutput(path, true);
+}
+
+void reportFailure(const std::string& text) {
+    // What was reported earlier comes first.
+    showHeldReports();
+    std::fprintf(stderr, "league: %s\n", text.c_str());
+    failRun();
+}
+
+bool wasWritten(const char* path) {
+    const Output* output = outputAt(path);
+    return output != nullptr && output->whole;
+}
+
+bool wasUnreadable(const char* path) {
+    return std::find(unreadable.begin(), unreadable.end(), path) != unreadable.end();
+}
+
+bool wasUnwritable(const char* path) {
+    const Output* output = outputAt(path);
+    return output != nullptr && !output->whole;
+}
+
+}  // namespace console

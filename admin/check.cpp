@@ -86,7 +86,7 @@ void checkUsers(const Loaded<User>& users, Report& report) {
     reportRepeats(path, users, idsOf(users), "both users own the same rosters", report);
 }
 
-void checkConfig(const Loaded<Config, ConfigArray>& config, Report& report) {
+void checkConfig(const Loaded<Config, configTable::Array>& config, Report& report) {
     const char* path = leagueFiles::configs;
     if (!config.read) {
         return;

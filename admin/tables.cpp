@@ -18,6 +18,7 @@
 #include "admin/text.hpp"
 #include "season/season.hpp"
 #include "store/leagueFiles.hpp"
+#include "store/table/lineReader.hpp"
 
 namespace admin {
 namespace {
@@ -80,9 +81,14 @@ class Reading {
           walk_(path, report, checked),
           report_(report) {}
 
+    // Opens the file for the walk as the loader opens it: a regular file only, without waiting
+    // on anything else.
     void open() {
         report_.file(path_);
-        file_ = openTable(path_, report_);
+        file_.reset(table::openTableFile(path_));
+        if (!file_) {
+            noteUnreadable(path_, errno, report_);
+        }
     }
 
     void load() {
@@ -107,7 +113,7 @@ class Reading {
         // A table that the walk could not read whole is reported as one the loader could not
         // read: nothing is said of its records.
         if (!loaded_ || walk_.error() != 0) {
-            reportUnreadable(path_, loaded_ ? walk_.error() : error_, report_);
+            noteUnreadable(path_, loaded_ ? walk_.error() : error_, report_);
             table_.count = 0;
             return;
         }
@@ -123,7 +129,7 @@ class Reading {
     Loaded<Record, Holder>& table_;
     LineWalk<Columns> walk_;
     Report& report_;
-    TableFile file_;
+    table::TableFile file_;
     bool loaded_ = false;
     int error_ = 0;
 };
@@ -166,7 +172,7 @@ void readUsers(Loaded<User>& users, Report& report) {
 void readLeague(League& league, Report& report, const std::function<void()>& loaded) {
     Reading<userColumns, User, table::Array<User>> users(leagueFiles::users, loadUsers, usercount,
                                                          league.users, report);
-    Reading<configColumns, Config, ConfigArray> config(
+    Reading<configColumns, Config, configTable::Array> config(
         leagueFiles::configs, loadConfigs, configCount, league.config, report, configCount);
     Reading<rosterColumns, Plantilla, table::Array<Plantilla>> rosters(
         leagueFiles::rosters, loadPlantillas, plantillacount, league.rosters, report);

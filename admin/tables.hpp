@@ -39,21 +39,6 @@ struct Loaded {
     }
 };
 
-// The configuration's array with the name buffers that its loader took for each entry.
-class ConfigArray {
-  public:
-    ConfigArray() = default;
-    ConfigArray(const ConfigArray&) = delete;
-    ConfigArray& operator=(const ConfigArray&) = delete;
-    ~ConfigArray() { configTable::release(configs_); }
-
-    Config* get() const { return configs_; }
-    Config** address() { return &configs_; }
-
-  private:
-    Config* configs_ = nullptr;
-};
-
 // The role that a users line may hold whole although the record keeps 12 of its 13 bytes.
 inline constexpr std::string_view administrador = "administrador";
 
@@ -70,7 +55,7 @@ bool recoverLeague(const char* folder = ".");
 // The six tables of a league.
 struct League {
     Loaded<User> users;
-    Loaded<Config, ConfigArray> config;
+    Loaded<Config, configTable::Array> config;
     Loaded<Plantilla> rosters;
     Loaded<JugadoresPlantilla> links;
     Loaded<Futbolista> footballers;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "store/table/records.hpp"
+
 struct Config {
     char* name;  // a 30-byte buffer of its own, taken with std::malloc
     int value;
@@ -32,5 +34,8 @@ inline constexpr std::size_t nameSize = 30;
 
 // Releases an array that the last loadConfigs made, with every name buffer it took.
 void release(Config* configs);
+
+// Owns an array that loadConfigs made, released with its name buffers on every path.
+using Array = table::Array<Config, release>;
 
 }  // namespace configTable

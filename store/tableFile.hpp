@@ -106,11 +106,10 @@ int readTable(FILE* file, typename Table::Record** array) {
 template <class Table>
 int load(const char* path, typename Table::Record** array) {
     int error = 0;
-    if (FILE* file = openTableFile(path); file == nullptr) {
+    if (TableFile file(openTableFile(path)); !file) {
         error = errno;
     } else {
-        FileCloser closer(file);
-        error = readTable<Table>(file, array);
+        error = readTable<Table>(file.get(), array);
     }
     // Set once the file is closed, so that nothing on the way out changes it.
     errno = error;

@@ -1,11 +1,11 @@
 // Reading a table file line by line, in large blocks.
 //
 // Contract: openTableFile opens only a regular file, without ever waiting, and returns null
-// otherwise with errno telling why. LineReader hands out the lines that end in a line feed,
-// without it; what follows the last line feed belongs to no line. A line's text stops at its
-// first NUL byte, as a C string would; nextWhole hands out the same lines with every byte they
-// hold. A read that fails ends the lines, and error() then gives its errno. The reader owns its
-// buffer; the file stays the caller's.
+// otherwise with errno telling why; a TableFile holds what it opened. LineReader hands out the
+// lines that end in a line feed, without it; what follows the last line feed belongs to no line. A
+// line's text stops at its first NUL byte, as a C string would; nextWhole hands out the same lines
+// with every byte they hold. A read that fails ends the lines, and error() then gives its errno.
+// The reader owns its buffer; the file stays the caller's.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "store/table/bytes.hpp"
@@ -164,16 +165,10 @@ inline FILE* openTableFile(const char* path) {
     return file;
 }
 
-// Closes a file on every path out of the function that opened it.
-class FileCloser {
-  public:
-    explicit FileCloser(FILE* file) : file_(file) {}
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-    ~FileCloser() { std::fclose(file_); }
-
-  private:
-    FILE* file_;
+// A table file opened by openTableFile, closed on every path out of the code that opened it.
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
 };
+using TableFile = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace table

@@ -78,15 +78,22 @@ struct Bounded {
     std::size_t size;
 };
 
-// Owns a record array taken with calloc/realloc; the consoles hold their tables in these so
-// that every path releases them.
+// Releases a record array whose records hold nothing of their own.
 template <class Record>
+void freeRecords(Record* records) {
+    std::free(records);
+}
+
+// Owns a record array taken with calloc/realloc; the consoles hold their tables in these so
+// that every path releases them. `Release` releases the array with whatever its records took
+// (the configuration's name buffers, say).
+template <class Record, void (*Release)(Record*) = freeRecords<Record>>
 class Array {
   public:
     Array() = default;
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
-    ~Array() { std::free(records_); }
+    ~Array() { Release(records_); }
 
     Record* get() const { return records_; }
     Record** address() { return &records_; }

@@ -1,50 +1,31 @@
-// A table's lines as the program's loader splits them: the checks that do not depend on the
-// table.
-#include "admin/lineCheck.hpp"
+// The faults of a table's lines that do not depend on the table, and their wording.
+#include "admin/lineFaults.hpp"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <string>
 
 #include "admin/text.hpp"
+#include "store/table/numbers.hpp"
 
 namespace admin {
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-bool isBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A number field as "%d" reads it, against the form the writers give it.
+// A number field as a table field reads it (store/table/numbers.hpp), against the form the
+// writers give it.
 struct NumberFault {
     enum Kind { none, notNumber, beyond32Bits, signLost } kind = none;
     std::string_view ignored;  // a last field's text after a '-' behind its number
 };
 
-// Whether `digits` stand for more than `limit`.
-bool exceeds(std::string_view digits, unsigned long long limit) {
-    unsigned long long value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > limit) {
-            return true;
-        }
-    }
-    return false;
-}
-
 NumberFault judgeNumber(std::string_view field, std::size_t separators, bool last) {
     NumberFault fault;
     std::size_t at = 0;
-    while (at < field.size() && isBlank(field[at])) {
+    while (at < field.size() && table::isBlank(field[at])) {
         ++at;
     }
     bool negative = false;
@@ -53,7 +34,7 @@ NumberFault judgeNumber(std::string_view field, std::size_t separators, bool las
         ++at;
     }
     std::size_t digitsAt = at;
-    while (at < field.size() && isDigit(field[at])) {
+    while (at < field.size() && table::isDigit(field[at])) {
         ++at;
     }
     std::string_view digits = field.substr(digitsAt, at - digitsAt);
@@ -62,13 +43,17 @@ NumberFault judgeNumber(std::string_view field, std::size_t separators, bool las
         fault.ignored = rest;
         rest = {};
     }
-    while (!rest.empty() && isBlank(rest.front())) {
+    while (!rest.empty() && table::isBlank(rest.front())) {
         rest.remove_prefix(1);
     }
-    constexpr unsigned long long limit = INT_MAX;
+    // Held above the largest magnitude, so that one beyond 32 bits stands apart from INT_MIN's.
+    unsigned long long magnitude = 0;
+    for (char c : digits) {
+        magnitude = table::withDigit(magnitude, table::digitAt(&c), table::largestMagnitude + 1);
+    }
     if (digits.empty() || !rest.empty()) {
         fault.kind = NumberFault::notNumber;
-    } else if (exceeds(digits, negative ? limit + 1 : limit)) {
+    } else if (!table::fits32Bits(negative, magnitude)) {
         fault.kind = NumberFault::beyond32Bits;
     } else if (!last && separators > 0) {
         fault.kind = NumberFault::signLost;
@@ -78,21 +63,13 @@ NumberFault judgeNumber(std::string_view field, std::size_t separators, bool las
 
 }  // namespace
 
-void reportUnreadable(const char* path, int error, Report& report) {
+void noteUnreadable(const char* path, int error, Report& report) {
     report.add(path, 0, Severity::error, Kind::line,
                std::string("cannot read: ") + std::strerror(error) +
                    "; the program goes on with an empty table");
 }
 
-TableFile openTable(const char* path, Report& report) {
-    FILE* file = table::openTableFile(path);
-    if (file == nullptr) {
-        reportUnreadable(path, errno, report);
-    }
-    return TableFile(file);
-}
-
-std::string_view LineChecks::unusualBytes(std::string_view whole, int number) {
+std::string_view LineFaults::unusualBytes(std::string_view whole, int number) {
     std::string_view text = whole;
     std::size_t offset = 1;  // bytes are counted from 1 in the messages
     if (number == 1 && text.starts_with(byteOrderMark)) {
@@ -130,11 +107,11 @@ std::string_view LineChecks::unusualBytes(std::string_view whole, int number) {
     return text;
 }
 
-void LineChecks::note(int line, Severity severity, std::string message) {
+void LineFaults::note(int line, Severity severity, std::string message) {
     findings_.push_back({line, 0, severity, Kind::line, std::move(message), false});
 }
 
-void LineChecks::number(int line, std::size_t column, const char* label, std::string_view field,
+void LineFaults::number(int line, std::size_t column, const char* label, std::string_view field,
                         std::size_t separators, bool last) {
     NumberFault fault = judgeNumber(field, separators, last);
     if (!fault.ignored.empty()) {
@@ -167,7 +144,7 @@ void LineChecks::number(int line, std::size_t column, const char* label, std::st
         {line, column, Severity::error, Kind::line, named + "; the program reads ", true});
 }
 
-void LineChecks::text(int line, std::size_t column, const char* label, std::string_view field,
+void LineFaults::text(int line, std::size_t column, const char* label, std::string_view field,
                       std::size_t width, bool secret) {
     std::string size = std::to_string(field.size()) + " bytes";
     if (secret) {
@@ -182,7 +159,7 @@ void LineChecks::text(int line, std::size_t column, const char* label, std::stri
          std::string(label) + " " + quoted(field) + " is " + size + "; the program keeps ", true});
 }
 
-void LineChecks::fewFields(int line, std::size_t present, std::size_t count, const char* next) {
+void LineFaults::fewFields(int line, std::size_t present, std::size_t count, const char* next) {
     std::string message = present == 0
                               ? std::string(
                                     "the line holds no field; the program reads it as a record "
@@ -192,7 +169,7 @@ void LineChecks::fewFields(int line, std::size_t present, std::size_t count, con
     note(line, Severity::error, message);
 }
 
-void LineChecks::finish(FILE* file, long long consumed, int lines) {
+void LineFaults::finish(FILE* file, long long consumed, int lines) {
     if (crlfLines_ > 0) {
         std::string others =
             crlfLines_ > 1 ? ", as " + std::to_string(crlfLines_ - 1) + " more lines do" : "";

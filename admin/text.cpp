@@ -7,13 +7,6 @@
 #include "store/table/utf8.hpp"
 
 namespace admin {
-namespace {
-
-bool isControl(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
-}
-
-}  // namespace
 
 std::string escapedByte(unsigned char c) {
     char escape[5];
@@ -28,7 +21,7 @@ ByteFault firstByteFault(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         auto c = static_cast<unsigned char>(text[at]);
         if (c < 0x80) {
-            if (isControl(c)) {
+            if (table::isControl(c)) {
                 return {ByteFault::control, at};
             }
             ++at;
@@ -47,7 +40,7 @@ std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (std::size_t at = 0; at < text.size();) {
         auto c = static_cast<unsigned char>(text[at]);
-        std::size_t length = isControl(c) ? 0 : table::characterLength(text.substr(at));
+        std::size_t length = table::isControl(c) ? 0 : table::characterLength(text.substr(at));
         if (length == 0) {
             out += escapedByte(c);
             ++at;

@@ -51,7 +51,7 @@ bool isKey(cc_t key, int c) {
 }
 
 bool isPrintable(unsigned char byte) {
-    return byte >= 0x20 && byte != 0x7F;
+    return !table::isControl(byte);
 }
 
 // A word, for the word erase key, is a run of letters, digits and underscores, as Linux has it.

@@ -1,4 +1,5 @@
-// Where a text cut to a width in bytes ends, so that a cut never splits a UTF-8 character.
+// Where a text cut to a width in bytes ends, so that a cut never splits a UTF-8 character; and
+// the bytes of a text that a terminal would not show as text.
 //
 // Contract: cutWidth(text, width), for a text longer than `width` bytes, is `width`, or, when
 // the cut falls inside a well-formed UTF-8 character and the bytes before that character are
@@ -10,6 +11,11 @@
 #include <string_view>
 
 namespace table {
+
+// A control character (C0 or DEL): a terminal takes it as a command, not as text to show.
+inline constexpr bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
 
 inline bool isContinuation(unsigned char byte) {
     return (byte & 0xC0U) == 0x80U;

@@ -15,6 +15,7 @@
 
 #include "admin/ids.hpp"
 #include "admin/report.hpp"
+#include "admin/roles.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "season/season.hpp"
@@ -49,10 +50,6 @@ Ids idsOf(const Loaded<Record>& table) {
     return {table.begin(), table.count, [](const Record& r) { return r.id; }};
 }
 
-bool isConsoleRole(std::string_view role) {
-    return role == "participante" || role == "cronista";
-}
-
 void checkUsers(const Loaded<User>& users, Report& report) {
     const char* path = leagueFiles::users;
     std::unordered_map<std::string_view, int> firstWith;
@@ -62,7 +59,7 @@ void checkUsers(const Loaded<User>& users, Report& report) {
         }
         const User& user = users.begin()[i];
         std::string_view role = textOf(user.role);
-        if (!isConsoleRole(role) && role != administrador) {
+        if (!isRole(role)) {
             warn(report, path, i,
                  "role " + quoted(role) +
                      " is none of participante, cronista and administrador; the user signs "
@@ -107,7 +104,7 @@ void checkConfig(const Loaded<Config, configTable::Array>& config, Report& repor
 // For each user id, a participant that holds it, or else the first user that does.
 std::unordered_map<int, int> ownersById(const Loaded<User>& users) {
     std::unordered_map<int, int> owners;
-    auto isParticipant = [&](int i) { return textOf(users.begin()[i].role) == "participante"; };
+    auto isParticipant = [&](int i) { return textOf(users.begin()[i].role) == participante; };
     for (int i = 0; i < users.count; ++i) {
         auto [owner, isNew] = owners.try_emplace(users.begin()[i].id, i);
         if (!isNew && !isParticipant(owner->second) && isParticipant(i)) {
@@ -132,7 +129,7 @@ void checkRosters(const League& league, Report& report) {
             continue;
         }
         const User& user = league.users.begin()[found->second];
-        if (textOf(user.role) != "participante") {
+        if (textOf(user.role) != participante) {
             warn(report, path, i,
                  named + " names " + quoted(textOf(user.username)) + " (" + leagueFiles::users +
                      " line " + line(found->second) +

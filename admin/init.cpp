@@ -1,7 +1,9 @@
-// league-admin init: a new league folder. The tables are written with the store's atomic file,
-// and a folder that holds any of them is never touched.
+// league-admin init: a new league folder, made and entered first, then filled from inside. The
+// tables are written with the store's atomic file, and a folder that holds any of them is never
+// touched.
 #include "admin/init.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,8 @@
 #include <vector>
 
 #include "admin/demoLeague.hpp"
-#include "admin/tables.hpp"
+#include "admin/recovery.hpp"
+#include "console/commandLine.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 
@@ -41,7 +44,9 @@ std::string_view newText(std::string_view path, bool demo) {
     return path == leagueFiles::configs ? defaultConfig : std::string_view{};
 }
 
-// What init has made so far, removed again, last first, unless the league is kept.
+// What init has made so far, removed again, last first, unless the league is kept. Each entry
+// is removed relative to the folder it was made in: the league folder's own entries once init
+// works inside it, the league folder from the folder that init started in.
 class Made {
   public:
     Made() = default;
@@ -49,20 +54,31 @@ class Made {
     Made& operator=(const Made&) = delete;
     ~Made() {
         for (auto entry = made_.rbegin(); !kept_ && entry != made_.rend(); ++entry) {
-            entry->folder ? rmdir(entry->path.c_str()) : unlink(entry->path.c_str());
+            unlinkat(entry->at, entry->path.c_str(), entry->folder ? AT_REMOVEDIR : 0);
+        }
+        if (origin_ >= 0) {
+            close(origin_);
         }
     }
 
-    void file(const std::string& path) { made_.push_back({path, false}); }
-    void folder(const std::string& path) { made_.push_back({path, true}); }
+    // Holds the folder that init started in, for the removal of a league folder made there.
+    bool holdOrigin() {
+        origin_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return origin_ >= 0;
+    }
+    void file(const std::string& path) { made_.push_back({AT_FDCWD, path, false}); }
+    void folder(const std::string& path) { made_.push_back({AT_FDCWD, path, true}); }
+    void leagueFolder(const std::string& path) { made_.push_back({origin_, path, true}); }
     void keep() { kept_ = true; }
 
   private:
     struct Entry {
+        int at;
         std::string path;
         bool folder;
     };
     std::vector<Entry> made_;
+    int origin_ = -1;
     bool kept_ = false;
 };
 
@@ -71,10 +87,11 @@ void report(const std::string& what, const std::string& path) {
                  std::strerror(errno));
 }
 
-// Makes `path` as a folder unless it is one already.
-bool makeFolder(const std::string& path, Made& made) {
-    if (mkdir(path.c_str(), 0777) == 0) {
-        made.folder(path);
+// Makes `path` as a folder unless it is one already; true when it was made. `shown` is what the
+// messages call it.
+bool makeFolder(const std::string& path, const std::string& shown, bool& made) {
+    made = mkdir(path.c_str(), 0777) == 0;
+    if (made) {
         return true;
     }
     struct stat status = {};
@@ -84,29 +101,45 @@ bool makeFolder(const std::string& path, Made& made) {
     if (errno == EEXIST) {
         errno = ENOTDIR;
     }
-    report("cannot make the folder", path);
+    report("cannot make the folder", shown);
     return false;
+}
+
+// Makes the league folder `folder` where it is missing, and enters it.
+bool enterNewLeague(const std::string& folder, Made& made) {
+    bool madeIt = false;
+    if (!made.holdOrigin()) {
+        report("cannot make the folder", folder);
+        return false;
+    }
+    if (!makeFolder(folder, folder, madeIt)) {
+        return false;
+    }
+    if (madeIt) {
+        made.leagueFolder(folder);
+    }
+    return console::enterLeagueFolder("league-admin", folder.c_str());
 }
 
 // The first of the league's files that stands in the folder already, or that cannot be looked
 // for; empty when there is none.
-std::string firstPresent(const std::string& prefix) {
+std::string firstPresent() {
     std::vector<const char*> files(std::begin(leagueFiles::dataTables),
                                    std::end(leagueFiles::dataTables));
     files.insert(files.end(), std::begin(leagueFiles::outputTables),
                  std::end(leagueFiles::outputTables));
     for (const char* file : files) {
         struct stat status = {};
-        if (lstat((prefix + file).c_str(), &status) == 0 || errno != ENOENT) {
+        if (lstat(file, &status) == 0 || errno != ENOENT) {
             return file;
         }
     }
     return "";
 }
 
-bool writeTable(const std::string& path, std::string_view text, mode_t mode) {
+bool writeTable(const char* path, std::string_view text, mode_t mode) {
     table::AtomicFile file;
-    return file.open(path.c_str(), mode) && file.write(text.data(), text.size()) && file.commit();
+    return file.open(path, mode) && file.write(text.data(), text.size()) && file.commit();
 }
 
 void tellWhatIsNext(const std::string& shown, bool demo) {
@@ -126,17 +159,18 @@ void tellWhatIsNext(const std::string& shown, bool demo) {
 
 int init(const char* folder, bool demo) {
     std::string shown = folder;
+    // What the messages put before a path inside the league folder.
     std::string prefix = shown == "." ? "" : shown + (shown.ends_with('/') ? "" : "/");
     Made made;
-    if (!prefix.empty() && !makeFolder(shown, made)) {
+    if (!prefix.empty() && !enterNewLeague(shown, made)) {
         return 1;
     }
     // A folder that a carry of league --persist left unfinished is made whole before it is
     // looked at.
-    if (!recoverLeague(shown.c_str())) {
+    if (!finishEarlierCarry()) {
         return 1;
     }
-    std::string present = firstPresent(prefix);
+    std::string present = firstPresent();
     if (!present.empty()) {
         std::fprintf(stderr,
                      "league-admin: %s already holds a league (%s is there); nothing was "
@@ -144,18 +178,23 @@ int init(const char* folder, bool demo) {
                      shown == "." ? "this folder" : shown.c_str(), present.c_str());
         return 1;
     }
-    if (!makeFolder(prefix + "data", made) || !makeFolder(prefix + "outputfiles", made)) {
-        return 1;
-    }
-    for (const char* table : leagueFiles::dataTables) {
-        std::string path = prefix + table;
-        // The users table holds the passwords as typed: it is its owner's alone.
-        mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
-        if (!writeTable(path, newText(table, demo), mode)) {
-            report("cannot write", path);
+    for (const char* name : {"data", "outputfiles"}) {
+        bool madeIt = false;
+        if (!makeFolder(name, prefix + name, madeIt)) {
             return 1;
         }
-        made.file(path);
+        if (madeIt) {
+            made.folder(name);
+        }
+    }
+    for (const char* table : leagueFiles::dataTables) {
+        // The users table holds the passwords as typed: it is its owner's alone.
+        mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
+        if (!writeTable(table, newText(table, demo), mode)) {
+            report("cannot write", prefix + table);
+            return 1;
+        }
+        made.file(table);
     }
     made.keep();
     tellWhatIsNext(shown, demo);

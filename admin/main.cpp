@@ -1,7 +1,5 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
-#include <getopt.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,8 +15,6 @@
 #endif
 
 namespace {
-
-constexpr int usageError = 2;
 
 void printHelp() {
     std::fputs(
@@ -51,26 +47,16 @@ void printHelp() {
         stdout);
 }
 
+const console::Program program = {"league-admin", LEAGUE_VERSION, printHelp};
+
 int usage(const std::string& problem) {
-    std::fprintf(stderr, "league-admin: %s; try 'league-admin --help' for more information\n",
-                 problem.c_str());
-    return usageError;
+    return console::usageError(program, problem);
 }
 
-std::string quotedWord(std::string_view word) {
-    return "'" + std::string(word) + "'";
-}
-
-// The option that getopt_long turned down, quoted.
-std::string optionWord(char** argv) {
-    char shortWord[3] = "-?";
-    return quotedWord(console::optionWord(argv, shortWord));
-}
+using console::quotedWord;
 
 struct Options {
-    const char* directory = nullptr;
-    bool help = false;
-    bool version = false;
+    console::CommonOptions common;
     bool demo = false;
     bool strict = false;
     std::vector<std::string_view> words;  // the command and its arguments
@@ -78,38 +64,19 @@ struct Options {
 
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum : int { helpOption = 256, versionOption, demoOption, strictOption };
-    static const option longOptions[] = {
-        {"directory", required_argument, nullptr, 'C'},
-        {"help", no_argument, nullptr, helpOption},
-        {"version", no_argument, nullptr, versionOption},
+    enum : int { demoOption = console::ownOption, strictOption };
+    static const option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
         {"strict", no_argument, nullptr, strictOption},
-        {nullptr, 0, nullptr, 0},
     };
-    opterr = 0;
-    for (int option; (option = getopt_long(argc, argv, ":C:", longOptions, nullptr)) != -1;) {
-        switch (option) {
-            case 'C':
-                options.directory = optarg;
-                break;
-            case helpOption:
-                options.help = true;
-                break;
-            case versionOption:
-                options.version = true;
-                break;
-            case demoOption:
-                options.demo = true;
-                break;
-            case strictOption:
-                options.strict = true;
-                break;
-            case ':':
-                return usage("missing argument to " + optionWord(argv));
-            default:
-                return usage(std::string(console::refusal(argv)) + " " + optionWord(argv));
-        }
+    auto take = [&options](int option, const char* /*argument*/) {
+        options.demo = options.demo || option == demoOption;
+        options.strict = options.strict || option == strictOption;
+        return 0;
+    };
+    if (int status = console::parseOptions(program, argc, argv, ownOptions, options.common, take);
+        status != 0) {
+        return status;
     }
     options.words.assign(argv + optind, argv + argc);
     return 0;
@@ -188,17 +155,13 @@ int parseCommand(const Options& options, Command& command) {
     return 0;
 }
 
-bool enterFolder(const char* folder) {
-    return console::enterLeagueFolder("league-admin", folder);
-}
-
 // `check DIR` works in DIR and names its files as seen from here.
 int runCheck(const Command& command, bool strict) {
     admin::CheckOptions check;
     check.strict = strict;
     if (!command.arguments.empty()) {
         std::string folder(command.arguments[0]);
-        if (!enterFolder(folder.c_str())) {
+        if (!console::enterLeagueFolder(program.name, folder.c_str())) {
             return 1;
         }
         check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
@@ -234,9 +197,7 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
     }
-    if (int status = console::answerHelpOrVersion("league-admin", LEAGUE_VERSION, options.help,
-                                                  options.version, printHelp);
-        status >= 0) {
+    if (int status = console::answerHelpOrVersion(program, options.common); status >= 0) {
         return status;
     }
     Command command;
@@ -244,7 +205,8 @@ int main(int argc, char** argv) {
         return status;
     }
     // The league's paths are relative to its folder.
-    if (options.directory != nullptr && !enterFolder(options.directory)) {
+    const char* folder = options.common.directory;
+    if (folder != nullptr && !console::enterLeagueFolder(program.name, folder)) {
         return 1;
     }
     return run(command, options);

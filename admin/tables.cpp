@@ -16,7 +16,6 @@
 
 #include "admin/lineCheck.hpp"
 #include "admin/text.hpp"
-#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/lineReader.hpp"
 
@@ -145,20 +144,6 @@ std::thread beside(const std::function<void()>& work) {
 }
 
 }  // namespace
-
-void storeRole(User& user, std::string_view role) {
-    std::memset(user.role, 0, sizeof user.role);
-    std::memcpy(user.role, role.data(), std::min(role.size(), sizeof user.role));
-}
-
-bool recoverLeague(const char* folder) {
-    std::optional<season::Failure> failure = season::recover(folder);
-    if (failure) {
-        std::fprintf(stderr, "league-admin: cannot finish an earlier carry: %s: %s\n",
-                     failure->path.c_str(), failure->why().c_str());
-    }
-    return !failure;
-}
 
 void readUsers(Loaded<User>& users, Report& report) {
     Reading<userColumns, User, table::Array<User>> reading(leagueFiles::users, loadUsers, usercount,

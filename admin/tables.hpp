@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "admin/report.hpp"
+#include "admin/roles.hpp"
 #include "store/configLoad.hpp"
 #include "store/equiposLoad.hpp"
 #include "store/futbolistasLoad.hpp"
@@ -38,19 +39,6 @@ struct Loaded {
         return i < count && !std::binary_search(partial.begin(), partial.end(), i);
     }
 };
-
-// The role that a users line may hold whole although the record keeps 12 of its 13 bytes.
-inline constexpr std::string_view administrador = "administrador";
-
-// Puts `role` into the record's role field. "administrador" fills the field whole, without a
-// NUL, so that the users' writer (which writes a field up to its NUL or its end) writes it as
-// it stands; any other role must fit the field with its NUL.
-void storeRole(User& user, std::string_view role);
-
-// Finishes or rolls back a carry that league --persist left unfinished in the league `folder`,
-// as every start of league-admin does before it reads or writes a table. False, with the reason
-// on standard error, when it cannot.
-bool recoverLeague(const char* folder = ".");
 
 // The six tables of a league.
 struct League {

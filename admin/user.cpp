@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "admin/recovery.hpp"
 #include "admin/report.hpp"
+#include "admin/roles.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "console/hiddenInput.hpp"
@@ -44,7 +46,7 @@ constexpr TextRule passwordRule = {"password", sizeof(User::password) - 1, true,
 
 // Why the table cannot hold `text` whole, with the limit; empty when it can. `whole` is false
 // for the first bytes of a longer text.
-std::string refusal(const TextRule& rule, std::string_view text, bool whole = true) {
+std::string whyUnstorable(const TextRule& rule, std::string_view text, bool whole = true) {
     std::string label = rule.label;
     std::string limit = "; a " + label + " is 1 to " + std::to_string(rule.width) +
                         " bytes of UTF-8 text, without " +
@@ -77,16 +79,12 @@ std::string refusal(const TextRule& rule, std::string_view text, bool whole = tr
 }
 
 bool refused(const TextRule& rule, std::string_view text) {
-    std::string why = refusal(rule, text);
+    std::string why = whyUnstorable(rule, text);
     if (why.empty()) {
         return false;
     }
     refuse(why);
     return true;
-}
-
-bool isRole(std::string_view role) {
-    return role == "participante" || role == "cronista" || role == administrador;
 }
 
 // What a rewrite of the loaded table would lose: a line that the loader reads otherwise than
@@ -123,7 +121,7 @@ bool lockLeague(season::Locks& locks) {
 // written; false, with the reasons on standard error, when the table cannot be read or must not
 // be rewritten, or the league is not whole or not free.
 bool readForChange(Loaded<User>& users, season::Locks& locks) {
-    if (!recoverLeague() || !lockLeague(locks)) {
+    if (!finishEarlierCarry() || !lockLeague(locks)) {
         return false;
     }
     Report report;
@@ -217,7 +215,7 @@ bool readPassword(std::string& password) {
         return false;
     }
     if (!whole) {
-        refuse(refusal(passwordRule, password, false));
+        refuse(whyUnstorable(passwordRule, password, false));
         return false;
     }
     return !refused(passwordRule, password);
@@ -320,7 +318,7 @@ int userRemove(std::string_view username) {
 }
 
 int userList() {
-    if (!recoverLeague()) {
+    if (!finishEarlierCarry()) {
         return 1;
     }
     Loaded<User> users;

@@ -1,71 +1,57 @@
-// The command lines of league and league-admin, as getopt_long leaves them: the word of an option
-// that it turned down and why, whether what the program printed reached standard output, and
-// the options both answer alike (--help, --version, -C).
+// The command lines of league and league-admin: the options both answer alike (-C, --help,
+// --version) parsed beside each program's own, the usage errors in one voice, and the league
+// folder entered once, at the start, so that everything after works relative to it.
 #pragma once
 
 #include <getopt.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace console {
 
-// The option that getopt_long turned down: a short one inside a cluster of them is named alone,
-// in `shortWord`.
-inline const char* optionWord(char** argv, char (&shortWord)[3]) {
-    const char* word = argv[optind - 1];
-    if (std::strncmp(word, "--", 2) == 0 || optopt <= 0 || optopt > 127) {
-        return word;
-    }
-    shortWord[0] = '-';
-    shortWord[1] = static_cast<char>(optopt);
-    shortWord[2] = '\0';
-    return shortWord;
-}
+// A program as its command line shows it.
+struct Program {
+    const char* name;  // "league", as every message starts
+    const char* version;
+    void (*printHelp)();
+};
 
-// Why getopt_long turned an option down: a long option it knows names itself in optopt, and
-// was then given an argument it does not take.
-inline const char* refusal(char** argv) {
-    bool known = optopt != 0 && std::strncmp(argv[optind - 1], "--", 2) == 0;
-    return known ? "no argument allowed to" : "unrecognized option";
-}
+struct CommonOptions {
+    const char* directory = nullptr;  // -C DIR, --directory=DIR
+    bool help = false;
+    bool version = false;
+};
 
-// Text that did not reach standard output (--help >/dev/full) is a failure like any other
-// unwritten output: named on standard error by `program`, and status 1.
-inline int outputStatus(const char* program) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
-                     std::strerror(errno));
-        return 1;
-    }
-    return 0;
-}
+// The values that a program's own long options may take in getopt_long: from ownOption on.
+inline constexpr int ownOption = 258;
 
-// Answers --help (with `printHelp`) or --version (with `program` and `version`) when asked, on
-// standard output; returns the status to end with, or -1 when neither was asked.
-inline int answerHelpOrVersion(const char* program, const char* version, bool help,
-                               bool versionAsked, void (*printHelp)()) {
-    if (help) {
-        printHelp();
-    } else if (versionAsked) {
-        std::printf("%s %s\n", program, version);
-    } else {
-        return -1;
-    }
-    return outputStatus(program);
-}
+// A program's own option as getopt_long gave it, with its argument or null; returns 0, or the
+// exit status of the usage error it reported.
+using TakeOption = std::function<int(int option, const char* argument)>;
+
+// Parses the options of `argv` with getopt_long, in the order given: -C, --help and --version
+// into `common`, and each of `own` (long options alone, their values from ownOption on) handed
+// to `take`. An option that getopt_long turns down or that lacks its argument is a usage error.
+// Returns 0, or the exit status of the usage error, reported; optind is then past the options.
+int parseOptions(const Program& program, int argc, char** argv, std::span<const option> own,
+                 CommonOptions& common, const TakeOption& take);
+
+// Reports a usage error on standard error ("league: PROBLEM; try 'league --help' for more
+// information") and returns its exit status, 2.
+int usageError(const Program& program, const std::string& problem);
+
+// `word` as a usage error names it: in single quotes.
+std::string quotedWord(std::string_view word);
+
+// Answers --help or --version when asked, on standard output; returns the status to end with
+// (1 when the text did not reach standard output), or -1 when neither was asked.
+int answerHelpOrVersion(const Program& program, const CommonOptions& common);
 
 // Enters the league folder `folder`, whose paths every table's are relative to; false, the
-// reason named on standard error by `program`, when it cannot be entered.
-inline bool enterLeagueFolder(const char* program, const char* folder) {
-    if (chdir(folder) != 0) {
-        std::fprintf(stderr, "%s: cannot use the league folder %s: %s\n", program, folder,
-                     std::strerror(errno));
-        return false;
-    }
-    return true;
-}
+// reason named on standard error by `program` ("league"), when it cannot be entered.
+bool enterLeagueFolder(const char* program, const char* folder);
 
 }  // namespace console

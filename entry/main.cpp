@@ -1,7 +1,5 @@
 // The program's entry point: the options, then one sign-in and the console of the signed-in
 // user's role.
-#include <getopt.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +17,6 @@
 #endif
 
 namespace {
-
-constexpr int usageError = 2;
 
 void printHelp() {
     std::fputs(
@@ -44,17 +40,15 @@ void printHelp() {
         stdout);
 }
 
+const console::Program program = {"league", LEAGUE_VERSION, printHelp};
+
 int usage(const char* problem, const char* word) {
-    std::fprintf(stderr, "league: %s '%s'; try 'league --help' for more information\n", problem,
-                 word);
-    return usageError;
+    return console::usageError(program, problem + (" " + console::quotedWord(word)));
 }
 
 // What the command line asks for, parsed before anything is shown or loaded.
 struct Options {
-    const char* directory = nullptr;
-    bool help = false;
-    bool version = false;
+    console::CommonOptions common;
     bool persist = false;
     bool history = false;
     const char* restore = nullptr;
@@ -81,29 +75,14 @@ int checkCombination(const Options& options) {
 
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum : int { helpOption = 256, versionOption, persistOption, historyOption, restoreOption };
-    static const option longOptions[] = {
-        {"directory", required_argument, nullptr, 'C'},
+    enum : int { persistOption = console::ownOption, historyOption, restoreOption };
+    static const option ownOptions[] = {
         {"persist", no_argument, nullptr, persistOption},
         {"history", no_argument, nullptr, historyOption},
         {"restore", required_argument, nullptr, restoreOption},
-        {"help", no_argument, nullptr, helpOption},
-        {"version", no_argument, nullptr, versionOption},
-        {nullptr, 0, nullptr, 0},
     };
-    opterr = 0;
-    char shortWord[3] = "-?";
-    for (int option; (option = getopt_long(argc, argv, ":C:", longOptions, nullptr)) != -1;) {
+    auto take = [&options](int option, const char* argument) {
         switch (option) {
-            case 'C':
-                options.directory = optarg;
-                break;
-            case helpOption:
-                options.help = true;
-                break;
-            case versionOption:
-                options.version = true;
-                break;
             case persistOption:
                 options.persist = true;
                 break;
@@ -111,16 +90,19 @@ int parseOptions(int argc, char** argv, Options& options) {
                 options.history = true;
                 break;
             case restoreOption:
-                if (!parseId(optarg, options.restoreId)) {
-                    return usage("invalid carry ID", optarg);
+                if (!parseId(argument, options.restoreId)) {
+                    return usage("invalid carry ID", argument);
                 }
-                options.restore = optarg;
+                options.restore = argument;
                 break;
-            case ':':
-                return usage("missing argument to", console::optionWord(argv, shortWord));
             default:
-                return usage(console::refusal(argv), console::optionWord(argv, shortWord));
+                break;
         }
+        return 0;
+    };
+    if (int status = console::parseOptions(program, argc, argv, ownOptions, options.common, take);
+        status != 0) {
+        return status;
     }
     if (optind < argc) {
         return usage("unexpected argument", argv[optind]);
@@ -142,12 +124,11 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
     }
-    if (int status = console::answerHelpOrVersion("league", LEAGUE_VERSION, options.help,
-                                                  options.version, printHelp);
-        status >= 0) {
+    if (int status = console::answerHelpOrVersion(program, options.common); status >= 0) {
         return status;
     }
-    if (options.directory != nullptr && !console::enterLeagueFolder("league", options.directory)) {
+    const char* folder = options.common.directory;
+    if (folder != nullptr && !console::enterLeagueFolder(program.name, folder)) {
         return 1;
     }
     // A report still held when the program ends, by return or by exit (out of memory), is shown.

@@ -30,7 +30,7 @@ std::string problemAt(const season::Failure& failure) {
 
 // Why the session's tables may not be carried, if they may not: the carry would rest on a table
 // that was not read, or on an output that did not get written.
-std::string refusal(std::span<const Kept> kept) {
+std::string whyNotCarried(std::span<const Kept> kept) {
     for (const Kept& k : kept) {
         if (console::wasUnreadable(k.table)) {
             return std::string(k.table) + " could not be read when the session began";
@@ -142,7 +142,7 @@ void carrySession(std::span<const Kept> kept, const std::string& user) {
             tried.push_back(k.table);
         }
     }
-    std::string why = refusal(kept);
+    std::string why = whyNotCarried(kept);
     if (why.empty() && !changes.empty()) {
         season::CarryResult result = season::carry(changes, user);
         if (result.outcome == season::CarryResult::Outcome::failed) {

@@ -22,7 +22,7 @@ struct Kept {
 std::span<const Kept> keptBy(std::string_view role);
 
 // Takes the locks of `kept` into `locks`, and clears the temporaries that killed writers of its
-// outputs left. False, the refusal reported, when another session holds one of them or, for a
+// outputs left. False, the reason reported, when another session holds one of them or, for a
 // session that will `persist`, when the lock cannot be taken; a session that will not persist
 // goes on without a lock in a league folder that this user may not write.
 bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks);

@@ -43,7 +43,7 @@ class KeySet {
             return at >= 0 && at < static_cast<long long>(bits_.size()) &&
                    bits_[static_cast<std::size_t>(at)];
         }
-        return hashed_.count(key) != 0;
+        return hashed_.contains(key);
     }
 
   private:

@@ -23,7 +23,7 @@ class HiddenInput {
     HiddenInput();
     // Echo off, and every key handed over as it is typed.
     struct KeyByKey {};
-    explicit HiddenInput(KeyByKey);
+    explicit HiddenInput(KeyByKey /*keyByKey*/);
     HiddenInput(const HiddenInput&) = delete;
     HiddenInput& operator=(const HiddenInput&) = delete;
     ~HiddenInput();

@@ -55,6 +55,7 @@ class Tables {
 
 std::vector<Plantilla> rostersWithIds(const std::vector<int>& ids) {
     std::vector<Plantilla> rosters;
+    rosters.reserve(ids.size());
     for (int id : ids) {
         rosters.push_back({1, id, "R", 100, 0});
     }
@@ -63,6 +64,7 @@ std::vector<Plantilla> rostersWithIds(const std::vector<int>& ids) {
 
 std::vector<JugadoresPlantilla> linksToRosters(const std::vector<int>& rosterIds) {
     std::vector<JugadoresPlantilla> links;
+    links.reserve(rosterIds.size());
     for (int id : rosterIds) {
         links.push_back({7, id});
     }
@@ -256,6 +258,7 @@ class TopThreeTest : public testing::TestWithParam<PodiumCase> {};
 TEST_P(TopThreeTest, PlacesByRating) {
     const PodiumCase& c = GetParam();
     std::vector<Plantilla> rosters;
+    rosters.reserve(c.ratings.size());
     for (int rating : c.ratings) {
         rosters.push_back({1, 1, "R", 0, rating});
     }

@@ -204,15 +204,10 @@ void deleteRoster(Plantilla** plantillas, User user) {
     using Outcome = participant::RosterRemoval::Outcome;
     Outcome outcome = readId(&id) ? participant::removeRoster(plantillas, id, user.id).outcome
                                   : Outcome::noSuchRoster;
-    switch (outcome) {
-        case Outcome::noSuchRoster:
-            std::fputs("Error, there is no roster with this ID!\n", stdout);
-            break;
-        case Outcome::notYours:
-            std::fputs("Error, roster of this ID does not belong to you!\n", stdout);
-            break;
-        case Outcome::removed:
-            break;
+    if (outcome == Outcome::noSuchRoster) {
+        std::fputs("Error, there is no roster with this ID!\n", stdout);
+    } else if (outcome == Outcome::notYours) {
+        std::fputs("Error, roster of this ID does not belong to you!\n", stdout);
     }
 }
 

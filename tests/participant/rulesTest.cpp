@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "participant/rules.hpp"
+#include "store/table/records.hpp"
 
 namespace {
 
@@ -20,37 +20,37 @@ class Tables {
   public:
     Tables(const std::vector<Plantilla>& rosters, const std::vector<JugadoresPlantilla>& links,
            const std::vector<Futbolista>& footballers = {}) {
-        plantillacount = 0;
-        jugadoresPlantillacount = 0;
-        futbolistacount = 0;
+        clearCounts();
         for (const Plantilla& roster : rosters) {
-            addPlantilla(roster, &rosters_);
+            addPlantilla(roster, rosters_.address());
         }
         for (const JugadoresPlantilla& link : links) {
-            addJugadoresPlantilla(link, &links_);
+            addJugadoresPlantilla(link, links_.address());
         }
         for (const Futbolista& footballer : footballers) {
-            addFutbolista(footballer, &footballers_);
+            addFutbolista(footballer, footballers_.address());
         }
     }
     Tables(const Tables&) = delete;
     Tables& operator=(const Tables&) = delete;
-    ~Tables() {
-        std::free(rosters_);
-        std::free(links_);
-        std::free(footballers_);
+    ~Tables() { clearCounts(); }
+
+    Plantilla* rosters() { return rosters_.get(); }
+    Plantilla** rostersAddress() { return rosters_.address(); }
+    JugadoresPlantilla* links() { return links_.get(); }
+    JugadoresPlantilla** linksAddress() { return links_.address(); }
+    const Futbolista* footballers() { return footballers_.get(); }
+
+  private:
+    static void clearCounts() {
         plantillacount = 0;
         jugadoresPlantillacount = 0;
         futbolistacount = 0;
     }
 
-    Plantilla* rosters_ = nullptr;
-    JugadoresPlantilla* links_ = nullptr;
-    Futbolista* footballers_ = nullptr;
-
-    std::vector<JugadoresPlantilla> links() const {
-        return {links_, links_ + jugadoresPlantillacount};
-    }
+    table::Array<Plantilla> rosters_;
+    table::Array<JugadoresPlantilla> links_;
+    table::Array<Futbolista> footballers_;
 };
 
 std::vector<Plantilla> rostersWithIds(const std::vector<int>& ids) {
@@ -85,7 +85,7 @@ class NewRosterIdTest : public testing::TestWithParam<IdCase> {};
 TEST_P(NewRosterIdTest, IsNoIdInUse) {
     const IdCase& c = GetParam();
     Tables tables(rostersWithIds(c.rosterIds), linksToRosters(c.linkedRosterIds));
-    EXPECT_EQ(participant::newRosterId(tables.rosters_, tables.links_), c.expected);
+    EXPECT_EQ(participant::newRosterId(tables.rosters(), tables.links()), c.expected);
 }
 
 const IdCase idCases[] = {
@@ -102,9 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewRosterIdTest, testing::ValuesIn(idCases),
 
 TEST(NewRosterTest, AppendsTheRosterItReturns) {
     Tables tables({{2, 5, "Theirs", 10, 3}}, linksToRosters({8}));
-    Plantilla made = participant::newRoster(&tables.rosters_, tables.links_, 1, "Comets", 500);
+    Plantilla made =
+        participant::newRoster(tables.rostersAddress(), tables.links(), 1, "Comets", 500);
     ASSERT_EQ(plantillacount, 2);
-    const Plantilla& stored = tables.rosters_[1];
+    const Plantilla& stored = tables.rosters()[1];
     EXPECT_EQ(made.id, 9);
     EXPECT_EQ(stored.id, 9);
     EXPECT_EQ(stored.userId, 1);
@@ -154,10 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RosterNameTest, testing::ValuesIn(nameCases),
 
 TEST(MayCreateRosterTest, CountsOnlyTheUsersOwn) {
     Tables tables({{1, 1, "A", 0, 0}, {2, 2, "B", 0, 0}, {1, 3, "C", 0, 0}}, {});
-    EXPECT_FALSE(participant::mayCreateRoster(tables.rosters_, 1, 2));
-    EXPECT_TRUE(participant::mayCreateRoster(tables.rosters_, 1, 3));
-    EXPECT_TRUE(participant::mayCreateRoster(tables.rosters_, 2, 2));
-    EXPECT_FALSE(participant::mayCreateRoster(tables.rosters_, 3, 0));
+    EXPECT_FALSE(participant::mayCreateRoster(tables.rosters(), 1, 2));
+    EXPECT_TRUE(participant::mayCreateRoster(tables.rosters(), 1, 3));
+    EXPECT_TRUE(participant::mayCreateRoster(tables.rosters(), 2, 2));
+    EXPECT_FALSE(participant::mayCreateRoster(tables.rosters(), 3, 0));
 }
 
 struct PurchaseCase {
@@ -184,16 +185,16 @@ TEST_P(BuyFootballerTest, ReturnsWhatItDid) {
                    {20, 1, "Fair", 120, 0},
                    {30, 1, "Exact", 300, 0},
                    {40, 1, "Negative", -10, 0}});
-    Purchase purchase = participant::buyFootballer(tables.rosters_, &tables.links_,
-                                                   tables.footballers_, c.rosterId, c.footballerId);
+    Purchase purchase = participant::buyFootballer(
+        tables.rosters(), tables.linksAddress(), tables.footballers(), c.rosterId, c.footballerId);
     EXPECT_EQ(purchase.outcome, c.outcome);
     EXPECT_EQ(purchase.price, c.price);
     EXPECT_EQ(purchase.funds, c.funds);
-    EXPECT_EQ(tables.rosters_[1].funds, c.fundsAfter);
-    EXPECT_EQ(tables.rosters_[0].funds, 900);
+    EXPECT_EQ(tables.rosters()[1].funds, c.fundsAfter);
+    EXPECT_EQ(tables.rosters()[0].funds, 900);
     ASSERT_EQ(jugadoresPlantillacount, c.linksAfter);
     if (c.outcome == Purchase::Outcome::bought) {
-        JugadoresPlantilla added = tables.links_[c.linksAfter - 1];
+        JugadoresPlantilla added = tables.links()[c.linksAfter - 1];
         EXPECT_EQ(added.playerId, c.footballerId);
         EXPECT_EQ(added.plantillaId, c.rosterId);
     }
@@ -215,33 +216,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuyFootballerTest, testing::ValuesIn(purchaseCas
 // A roster with the id is removed only when it is the user's; of rosters sharing an id, the last.
 TEST(RemoveRosterTest, RemovesTheLastWithTheIdWhenItIsTheUsers) {
     Tables tables({{1, 4, "First", 1, 0}, {2, 5, "Theirs", 1, 0}, {1, 4, "Second", 1, 0}}, {});
-    RosterRemoval none = participant::removeRoster(&tables.rosters_, 9, 1);
+    RosterRemoval none = participant::removeRoster(tables.rostersAddress(), 9, 1);
     EXPECT_EQ(none.outcome, RosterRemoval::Outcome::noSuchRoster);
-    RosterRemoval theirs = participant::removeRoster(&tables.rosters_, 5, 1);
+    RosterRemoval theirs = participant::removeRoster(tables.rostersAddress(), 5, 1);
     EXPECT_EQ(theirs.outcome, RosterRemoval::Outcome::notYours);
     EXPECT_STREQ(theirs.roster.name, "Theirs");
     ASSERT_EQ(plantillacount, 3);
-    RosterRemoval mine = participant::removeRoster(&tables.rosters_, 4, 1);
+    RosterRemoval mine = participant::removeRoster(tables.rostersAddress(), 4, 1);
     EXPECT_EQ(mine.outcome, RosterRemoval::Outcome::removed);
     EXPECT_STREQ(mine.roster.name, "Second");
     ASSERT_EQ(plantillacount, 2);
-    EXPECT_STREQ(tables.rosters_[0].name, "First");
-    EXPECT_STREQ(tables.rosters_[1].name, "Theirs");
+    EXPECT_STREQ(tables.rosters()[0].name, "First");
+    EXPECT_STREQ(tables.rosters()[1].name, "Theirs");
 }
 
 // Of a footballer's links to the roster, the last goes; other rosters' links stay.
 TEST(RemoveFromRosterTest, RemovesTheRostersLastLinkToTheFootballer) {
     Tables tables({}, {{7, 1}, {7, 2}, {8, 1}, {7, 1}, {9, 1}});
-    EXPECT_FALSE(participant::removeFromRoster(&tables.links_, 1, 99));
-    EXPECT_FALSE(participant::removeFromRoster(&tables.links_, 3, 7));
-    EXPECT_TRUE(participant::removeFromRoster(&tables.links_, 1, 7));
-    std::vector<JugadoresPlantilla> left = tables.links();
-    ASSERT_EQ(left.size(), 4U);
-    EXPECT_EQ(left[2].playerId, 8);
-    EXPECT_EQ(left[3].playerId, 9);
-    EXPECT_EQ(participant::linkedIds(1, tables.links_), (std::vector<int>{7, 8, 9}));
-    EXPECT_TRUE(participant::rosterHolds(tables.links_, 1, 7));
-    EXPECT_FALSE(participant::rosterHolds(tables.links_, 2, 8));
+    EXPECT_FALSE(participant::removeFromRoster(tables.linksAddress(), 1, 99));
+    EXPECT_FALSE(participant::removeFromRoster(tables.linksAddress(), 3, 7));
+    EXPECT_TRUE(participant::removeFromRoster(tables.linksAddress(), 1, 7));
+    ASSERT_EQ(jugadoresPlantillacount, 4);
+    EXPECT_EQ(tables.links()[1].plantillaId, 2);
+    EXPECT_EQ(tables.links()[2].playerId, 8);
+    EXPECT_EQ(tables.links()[3].playerId, 9);
+    EXPECT_EQ(participant::linkedIds(1, tables.links()), (std::vector<int>{7, 8, 9}));
+    EXPECT_TRUE(participant::rosterHolds(tables.links(), 1, 7));
+    EXPECT_FALSE(participant::rosterHolds(tables.links(), 2, 8));
 }
 
 struct PodiumCase {
@@ -263,7 +264,7 @@ TEST_P(TopThreeTest, PlacesByRating) {
         rosters.push_back({1, 1, "R", 0, rating});
     }
     Tables tables(rosters, {});
-    participant::Podium podium = participant::topThree(tables.rosters_);
+    participant::Podium podium = participant::topThree(tables.rosters());
     EXPECT_EQ(podium.first, c.first);
     EXPECT_EQ(podium.second, c.second);
     EXPECT_EQ(podium.third, c.third);

@@ -65,18 +65,18 @@ struct Options {
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
     enum : int { demoOption = console::ownOption, strictOption };
-    static const option ownOptions[] = {
+    static constexpr option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
         {"strict", no_argument, nullptr, strictOption},
     };
-    auto take = [&options](int option, const char* /*argument*/) {
+    static constexpr auto longOptions = console::withCommonOptions(ownOptions);
+    console::OptionParser parser(program, argc, argv, longOptions, options.common);
+    for (int option; (option = parser.next()) != -1;) {
         options.demo = options.demo || option == demoOption;
         options.strict = options.strict || option == strictOption;
-        return 0;
-    };
-    if (int status = console::parseOptions(program, argc, argv, ownOptions, options.common, take);
-        status != 0) {
-        return status;
+    }
+    if (parser.status() != 0) {
+        return parser.status();
     }
     options.words.assign(argv + optind, argv + argc);
     return 0;

@@ -6,13 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace console {
 namespace {
-
-enum : int { helpOption = 256, versionOption };
-static_assert(ownOption > versionOption);
 
 // The option that getopt_long turned down: a short one inside a cluster of them is named alone.
 std::string turnedDownWord(char** argv) {
@@ -44,41 +40,44 @@ int outputStatus(const Program& program) {
 
 }  // namespace
 
-int parseOptions(const Program& program, int argc, char** argv, std::span<const option> own,
-                 CommonOptions& common, const TakeOption& take) {
-    std::vector<option> longOptions = {
-        {"directory", required_argument, nullptr, 'C'},
-        {"help", no_argument, nullptr, helpOption},
-        {"version", no_argument, nullptr, versionOption},
-    };
-    longOptions.insert(longOptions.end(), own.begin(), own.end());
-    longOptions.push_back({nullptr, 0, nullptr, 0});
+OptionParser::OptionParser(const Program& program, int argc, char** argv,
+                           std::span<const option> longOptions, CommonOptions& common)
+    : program_(program),
+      argc_(argc),
+      argv_(argv),
+      longOptions_(longOptions.data()),
+      common_(common) {
     opterr = 0;
-    for (int option;
-         (option = getopt_long(argc, argv, ":C:", longOptions.data(), nullptr)) != -1;) {
+}
+
+int OptionParser::next() {
+    while (status_ == 0) {
+        int option = getopt_long(argc_, argv_, ":C:", longOptions_, nullptr);
         switch (option) {
+            case -1:
+                return -1;
             case 'C':
-                common.directory = optarg;
+                common_.directory = optarg;
                 break;
             case helpOption:
-                common.help = true;
+                common_.help = true;
                 break;
             case versionOption:
-                common.version = true;
+                common_.version = true;
                 break;
             case ':':
-                return usageError(program, "missing argument to " + turnedDownWord(argv));
-            case '?':
-                return usageError(program,
-                                  std::string(turnedDownWhy(argv)) + " " + turnedDownWord(argv));
-            default:
-                if (int status = take(option, optarg); status != 0) {
-                    return status;
-                }
+                status_ = usageError(program_, "missing argument to " + turnedDownWord(argv_));
                 break;
+            case '?':
+                status_ = usageError(
+                    program_, std::string(turnedDownWhy(argv_)) + " " + turnedDownWord(argv_));
+                break;
+            default:
+                argument_ = optarg;
+                return option;
         }
     }
-    return 0;
+    return -1;
 }
 
 int usageError(const Program& program, const std::string& problem) {
@@ -88,7 +87,10 @@ int usageError(const Program& program, const std::string& problem) {
 }
 
 std::string quotedWord(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted.append(1, '\'').append(word).append(1, '\'');
+    return quoted;
 }
 
 int answerHelpOrVersion(const Program& program, const CommonOptions& common) {

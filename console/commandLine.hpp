@@ -5,7 +5,8 @@
 
 #include <getopt.h>
 
-#include <functional>
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,19 +26,50 @@ struct CommonOptions {
     bool version = false;
 };
 
-// The values that a program's own long options may take in getopt_long: from ownOption on.
-inline constexpr int ownOption = 258;
+// getopt_long's values of the common long options; a program's own take theirs from ownOption on.
+enum : int { helpOption = 256, versionOption, ownOption };
 
-// A program's own option as getopt_long gave it, with its argument or null; returns 0, or the
-// exit status of the usage error it reported.
-using TakeOption = std::function<int(int option, const char* argument)>;
+// The long options of a program: the common ones, then the program's own `own` (long options
+// alone), then the zeros that end them; made when the program is compiled.
+template <std::size_t N>
+constexpr std::array<option, N + 4> withCommonOptions(const option (&own)[N]) {
+    std::array<option, N + 4> all = {{
+        {"directory", required_argument, nullptr, 'C'},
+        {"help", no_argument, nullptr, helpOption},
+        {"version", no_argument, nullptr, versionOption},
+    }};
+    for (std::size_t i = 0; i < N; ++i) {
+        all[3 + i] = own[i];
+    }
+    return all;
+}
 
-// Parses the options of `argv` with getopt_long, in the order given: -C, --help and --version
-// into `common`, and each of `own` (long options alone, their values from ownOption on) handed
-// to `take`. An option that getopt_long turns down or that lacks its argument is a usage error.
-// Returns 0, or the exit status of the usage error, reported; optind is then past the options.
-int parseOptions(const Program& program, int argc, char** argv, std::span<const option> own,
-                 CommonOptions& common, const TakeOption& take);
+// The options of `argv`, parsed with getopt_long in the order given: -C, --help and --version
+// into `common`, and each of the program's own handed out by next(). `longOptions` comes from
+// withCommonOptions. An option that getopt_long turns down or that lacks its argument is a usage
+// error: reported, it ends the options, and status() is then its exit status. Once the options
+// are over, optind is past them.
+class OptionParser {
+  public:
+    OptionParser(const Program& program, int argc, char** argv, std::span<const option> longOptions,
+                 CommonOptions& common);
+
+    // The next of the program's own options, its argument in argument(); -1 once the options
+    // are over or a usage error ended them.
+    int next();
+    const char* argument() const { return argument_; }
+    // 0, or the exit status of the usage error that ended the options.
+    int status() const { return status_; }
+
+  private:
+    const Program& program_;
+    int argc_;
+    char** argv_;
+    const option* longOptions_;
+    CommonOptions& common_;
+    const char* argument_ = nullptr;
+    int status_ = 0;
+};
 
 // Reports a usage error on standard error ("league: PROBLEM; try 'league --help' for more
 // information") and returns its exit status, 2.

@@ -76,12 +76,14 @@ int checkCombination(const Options& options) {
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
     enum : int { persistOption = console::ownOption, historyOption, restoreOption };
-    static const option ownOptions[] = {
+    static constexpr option ownOptions[] = {
         {"persist", no_argument, nullptr, persistOption},
         {"history", no_argument, nullptr, historyOption},
         {"restore", required_argument, nullptr, restoreOption},
     };
-    auto take = [&options](int option, const char* argument) {
+    static constexpr auto longOptions = console::withCommonOptions(ownOptions);
+    console::OptionParser parser(program, argc, argv, longOptions, options.common);
+    for (int option; (option = parser.next()) != -1;) {
         switch (option) {
             case persistOption:
                 options.persist = true;
@@ -90,19 +92,17 @@ int parseOptions(int argc, char** argv, Options& options) {
                 options.history = true;
                 break;
             case restoreOption:
-                if (!parseId(argument, options.restoreId)) {
-                    return usage("invalid carry ID", argument);
+                if (!parseId(parser.argument(), options.restoreId)) {
+                    return usage("invalid carry ID", parser.argument());
                 }
-                options.restore = argument;
+                options.restore = parser.argument();
                 break;
             default:
                 break;
         }
-        return 0;
-    };
-    if (int status = console::parseOptions(program, argc, argv, ownOptions, options.common, take);
-        status != 0) {
-        return status;
+    }
+    if (parser.status() != 0) {
+        return parser.status();
     }
     if (optind < argc) {
         return usage("unexpected argument", argv[optind]);

@@ -69,6 +69,14 @@ void noteUnreadable(const char* path, int error, Report& report) {
                    "; the program goes on with an empty table");
 }
 
+table::TableFile openTable(const char* path, Report& report) {
+    table::TableFile file(table::openTableFile(path));
+    if (!file) {
+        noteUnreadable(path, errno, report);
+    }
+    return file;
+}
+
 std::string_view LineFaults::unusualBytes(std::string_view whole, int number) {
     std::string_view text = whole;
     std::size_t offset = 1;  // bytes are counted from 1 in the messages

@@ -17,7 +17,6 @@
 #include "admin/lineCheck.hpp"
 #include "admin/text.hpp"
 #include "store/leagueFiles.hpp"
-#include "store/table/lineReader.hpp"
 
 namespace admin {
 namespace {
@@ -80,14 +79,9 @@ class Reading {
           walk_(path, report, checked),
           report_(report) {}
 
-    // Opens the file for the walk as the loader opens it: a regular file only, without waiting
-    // on anything else.
     void open() {
         report_.file(path_);
-        file_.reset(table::openTableFile(path_));
-        if (!file_) {
-            noteUnreadable(path_, errno, report_);
-        }
+        file_ = openTable(path_, report_);
     }
 
     void load() {

@@ -147,6 +147,7 @@ class ScoredTableContractTest : public testing::Test {
 
     std::vector<int> keys() const {
         std::vector<int> found;
+        found.reserve(static_cast<std::size_t>(T::count()));
         for (int i = 0; i < T::count(); ++i) {
             found.push_back(T::key(records[i]));
         }

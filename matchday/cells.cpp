@@ -1,7 +1,11 @@
-// The columns of the standings and the text of each cell.
+// The columns of the standings and what each cell holds.
 #include "matchday/cells.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+
+#include "store/table/bytes.hpp"
 
 namespace matchday::cells {
 
@@ -15,118 +19,83 @@ std::vector<Column> columnsOf(const Standings& standings) {
     return columns;
 }
 
-bool isText(const Column& column) {
-    return column.kind == Column::Kind::roster || column.kind == Column::Kind::owner;
-}
-
-void appendNumber(std::string& out, long long number) {
-    char digits[24];
-    auto* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    out.append(digits, end);
-}
-
-namespace {
-
-// As "%03d", the width the tables give a roster's id: the sign counts in the width.
-void appendId(std::string& out, int id) {
-    std::string digits;
-    appendNumber(digits, id < 0 ? -static_cast<long long>(id) : id);
-    std::size_t width = id < 0 ? 2 : 3;
-    if (id < 0) {
-        out += '-';
-    }
-    if (digits.size() < width) {
-        out.append(width - digits.size(), '0');
-    }
-    out += digits;
-}
-
-}  // namespace
-
-void appendHeader(std::string& out, const Standings& standings, const Column& column) {
+Cell headerOf(const Standings& standings, const Column& column) {
     using Kind = Column::Kind;
     switch (column.kind) {
         case Kind::rank:
-            out += "Rank";
-            return;
+            return {Cell::Kind::text, "Rank"};
         case Kind::id:
-            out += "Id";
-            return;
+            return {Cell::Kind::text, "Id"};
         case Kind::roster:
-            out += "Roster";
-            return;
+            return {Cell::Kind::text, "Roster"};
         case Kind::owner:
-            out += "Owner";
-            return;
+            return {Cell::Kind::text, "Owner"};
         case Kind::matchday:
-            out += "MD";
-            appendNumber(out, standings.matchdays[column.matchday]);
-            return;
+            return {Cell::Kind::labelled, "MD", standings.matchdays[column.matchday]};
         case Kind::total:
-            out += "Total";
-            return;
+            return {Cell::Kind::text, "Total"};
         case Kind::rating:
-            out += "Rating";
-            return;
+            return {Cell::Kind::text, "Rating"};
         case Kind::funds:
-            out += "Funds";
-            return;
+            break;
+    }
+    return {Cell::Kind::text, "Funds"};
+}
+
+void writeText(table::LineWriter& out, std::string_view text) {
+    // The writer only reads the text it is lent.
+    out.append(table::Bounded{const_cast<char*>(text.data()), text.size()});
+}
+
+void writeNumber(table::LineWriter& out, long long number) {
+    if (number >= INT_MIN && number <= INT_MAX) {
+        out.append(static_cast<int>(number));
+        return;
+    }
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    writeText(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// Most pads are a few blanks: each count its own literal, copied whole, where a text of blanks
+// would be measured first.
+void writeSpaces(table::LineWriter& out, std::size_t count) {
+    for (; count >= 8; count -= 8) {
+        out.append("        ");
+    }
+    switch (count) {
+        case 7:
+            out.append("       ");
+            break;
+        case 6:
+            out.append("      ");
+            break;
+        case 5:
+            out.append("     ");
+            break;
+        case 4:
+            out.append("    ");
+            break;
+        case 3:
+            out.append("   ");
+            break;
+        case 2:
+            out.append("  ");
+            break;
+        case 1:
+            out.append(" ");
+            break;
+        default:
+            break;
     }
 }
 
-void appendCell(std::string& out, const Standing& row, std::size_t rank, const Column& column,
-                std::string_view none) {
-    using Kind = Column::Kind;
-    switch (column.kind) {
-        case Kind::rank:
-            appendNumber(out, static_cast<long long>(rank));
-            return;
-        case Kind::id:
-            appendId(out, row.rosterId);
-            return;
-        case Kind::roster:
-            out += row.roster;
-            return;
-        case Kind::owner:
-            out += row.owner;
-            return;
-        case Kind::matchday: {
-            const std::optional<int>& points = row.points[column.matchday];
-            if (points.has_value()) {
-                appendNumber(out, *points);
-            } else {
-                out += none;
-            }
-            return;
-        }
-        case Kind::total:
-            appendNumber(out, row.total);
-            return;
-        case Kind::rating:
-            appendNumber(out, row.rating);
-            return;
-        case Kind::funds:
-            appendNumber(out, row.funds);
-            return;
-    }
+void writeTitle(table::LineWriter& out, const Standings& standings) {
+    out.append("Standings after matchday ", standings.matchday);
 }
 
-std::string titleOf(const Standings& standings) {
-    std::string title = "Standings after matchday ";
-    appendNumber(title, standings.matchday);
-    return title;
-}
-
-std::size_t widthOf(std::string_view text) {
-    std::size_t width = 0;
-    for (char c : text) {
-        width += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
-    }
-    return width;
-}
-
-bool writeAll(std::FILE* out, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::ferror(out) == 0;
+bool finish(table::LineWriter& out, std::FILE* stream) {
+    return out.finish() && std::ferror(stream) == 0;
 }
 
 }  // namespace matchday::cells

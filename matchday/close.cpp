@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "console/groups.hpp"
+#include "matchday/idMap.hpp"
 #include "matchday/rules.hpp"
 #include "store/table/records.hpp"
 
@@ -30,9 +33,6 @@ console::Groups groupsOf(const std::vector<int>& keys, std::span<const Record> r
 
 int rosterOf(const Plantilla& r) {
     return r.id;
-}
-int footballerOf(const Futbolista& f) {
-    return f.id;
 }
 int footballerOfPoints(const Punto& p) {
     return p.footballerId;
@@ -62,22 +62,22 @@ std::vector<Line> linesOf(std::span<const Line> lines, int matchday) {
 class MatchdayPoints {
   public:
     MatchdayPoints(std::span<const Punto> points, int matchday)
-        : lines_(linesOf(points, matchday)),
-          byFootballer_(
-              groupsOf(keysOf(lines(), footballerOfPoints), lines(), footballerOfPoints)) {}
+        : lines_(linesOf(points, matchday)), lineOf_(lines(), footballerOfPoints) {
+        for (std::size_t j = 0; j < lines_.size(); ++j) {
+            lineOf_.set(lines_[j].footballerId, static_cast<int>(j));
+        }
+    }
 
     std::span<const Punto> lines() const { return lines_; }
 
     // The position among the matchday's lines of the line that gives the footballer's points,
-    // or -1 when he has none: one position per footballer, so it tells footballers apart.
-    int lineOf(int footballerId) const {
-        std::span<const int> found = byFootballer_.of(footballerId);
-        return found.empty() ? -1 : found.back();
-    }
+    // or IdMap::none when he has none: one position per footballer, so it tells footballers
+    // apart.
+    int lineOf(int footballerId) const { return lineOf_.get(footballerId); }
 
   private:
     std::vector<Punto> lines_;
-    console::Groups byFootballer_;
+    IdMap lineOf_;
 };
 
 // The line-up that scores the matchday: the recorded one, else today's membership.
@@ -89,19 +89,17 @@ std::vector<Alineacion> scoringLineUps(int matchday, std::span<const Plantilla> 
     return fromMembership ? lineUpsAt(matchday, rosters, links) : lines;
 }
 
-// Each scored footballer's value rises by his points: the last record that bears his id.
+// Each scored footballer's value rises by his points: walked from the end, the first record
+// that bears his id is the last one.
 void raiseValues(const MatchdayPoints& points, std::span<Futbolista> footballers) {
-    std::span<const Punto> lines = points.lines();
-    console::Groups byId = groupsOf(keysOf(lines, footballerOfPoints),
-                                    std::span<const Futbolista>(footballers), footballerOf);
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-        const Punto& p = lines[j];
-        std::span<const int> records = byId.of(p.footballerId);
-        if (points.lineOf(p.footballerId) != static_cast<int>(j) || records.empty()) {
-            continue;
+    std::vector<bool> raised(points.lines().size(), false);
+    for (auto f = footballers.rbegin(); f != footballers.rend(); ++f) {
+        int j = points.lineOf(f->id);
+        if (j != IdMap::none && !raised[static_cast<std::size_t>(j)]) {
+            raised[static_cast<std::size_t>(j)] = true;
+            f->value = saturated(static_cast<long long>(f->value) +
+                                 points.lines()[static_cast<std::size_t>(j)].points);
         }
-        Futbolista& footballer = footballers[static_cast<std::size_t>(records.back())];
-        footballer.value = saturated(static_cast<long long>(footballer.value) + p.points);
     }
 }
 
@@ -117,25 +115,24 @@ int openMatchday(std::span<const Jornada> results) {
 
 std::vector<Alineacion> lineUpsAt(int matchday, std::span<const Plantilla> rosters,
                                   std::span<const JugadoresPlantilla> links) try {
-    std::vector<int> rosterIds = keysOf(rosters, rosterOf);
-    console::Groups rosterPositions = groupsOf(rosterIds, rosters, rosterOf);
-    console::Groups linksOfRoster = groupsOf(rosterIds, links, rosterOfLink);
-    console::Groups linksOfFootballer =
-        groupsOf(keysOf(links, footballerOfLink), links, footballerOfLink);
-    // The first link that names a footballer stands for him: marked with the roster that took
-    // him last, it tells a footballer linked twice to one roster.
-    std::vector<int> takenBy(links.size(), -1);
+    IdMap firstRoster(rosters, rosterOf);
+    for (std::size_t i = rosters.size(); i-- > 0;) {
+        firstRoster.set(rosters[i].id, static_cast<int>(i));
+    }
+    console::Groups linksOfRoster = groupsOf(keysOf(rosters, rosterOf), links, rosterOfLink);
+    // Marked with the roster that took him last, a footballer linked twice to one roster is
+    // recorded once.
+    IdMap takenBy(links, footballerOfLink);
     std::vector<Alineacion> lines;
     for (std::size_t i = 0; i < rosters.size(); ++i) {
         int id = rosters[i].id;
-        if (rosterPositions.of(id).front() != static_cast<int>(i)) {
+        if (firstRoster.get(id) != static_cast<int>(i)) {
             continue;
         }
         for (int k : linksOfRoster.of(id)) {
             int footballer = links[static_cast<std::size_t>(k)].playerId;
-            auto first = static_cast<std::size_t>(linksOfFootballer.of(footballer).front());
-            if (takenBy[first] != static_cast<int>(i)) {
-                takenBy[first] = static_cast<int>(i);
+            if (takenBy.get(footballer) != static_cast<int>(i)) {
+                takenBy.set(footballer, static_cast<int>(i));
                 lines.push_back(Alineacion{matchday, id, footballer});
             }
         }
@@ -168,7 +165,7 @@ Close closeMatchday(int matchday, std::span<Plantilla> rosters, std::span<Futbol
         long long sum = 0;
         for (int k : linesOfRoster.of(roster.id)) {
             int j = scored.lineOf(lines[static_cast<std::size_t>(k)].footballerId);
-            if (j >= 0 && countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
+            if (j != IdMap::none && countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
                 countedBy[static_cast<std::size_t>(j)] = static_cast<int>(i);
                 sum += scored.lines()[static_cast<std::size_t>(j)].points;
             }
@@ -185,37 +182,35 @@ Close closeMatchday(int matchday, std::span<Plantilla> rosters, std::span<Futbol
 namespace {
 
 template <class Line>
-std::vector<Line> linesOfOtherMatchdays(std::span<const Line> lines, int matchday) try {
-    std::vector<Line> kept;
-    kept.reserve(lines.size());
-    for (const Line& line : lines) {
-        if (line.matchday != matchday) {
-            kept.push_back(line);
-        }
-    }
-    return kept;
-} catch (const std::bad_alloc&) {
-    table::outOfMemory();
+std::size_t keepOtherMatchdays(std::span<Line> lines, int matchday) {
+    auto kept = std::remove_if(lines.begin(), lines.end(),
+                               [matchday](const Line& line) { return line.matchday == matchday; });
+    return static_cast<std::size_t>(kept - lines.begin());
 }
 
 }  // namespace
 
-std::vector<Punto> withoutMatchday(std::span<const Punto> points, int matchday) {
-    return linesOfOtherMatchdays(points, matchday);
+std::size_t withoutMatchday(std::span<Punto> points, int matchday) {
+    return keepOtherMatchdays(points, matchday);
 }
 
-std::vector<Alineacion> withoutMatchday(std::span<const Alineacion> lineUps, int matchday) {
-    return linesOfOtherMatchdays(lineUps, matchday);
+std::size_t withoutMatchday(std::span<Alineacion> lineUps, int matchday) {
+    return keepOtherMatchdays(lineUps, matchday);
 }
 
-std::vector<Jornada> withResults(std::span<const Jornada> results, const Close& close) try {
-    std::vector<Jornada> all;
-    all.reserve(results.size() + close.results.size());
-    all.insert(all.end(), results.begin(), results.end());
-    all.insert(all.end(), close.results.begin(), close.results.end());
+Jornada* withResults(Jornada* results, int count, const Close& close) {
+    std::size_t old = count > 0 ? static_cast<std::size_t>(count) : 0;
+    std::size_t added = close.results.size();
+    if (added == 0) {
+        return results;
+    }
+    void* grown = std::realloc(results, (old + added) * sizeof(Jornada));
+    if (grown == nullptr) {
+        table::outOfMemory();
+    }
+    auto* all = static_cast<Jornada*>(grown);
+    std::memcpy(all + old, close.results.data(), added * sizeof(Jornada));
     return all;
-} catch (const std::bad_alloc&) {
-    table::outOfMemory();
 }
 
 }  // namespace matchday

@@ -12,6 +12,7 @@
 // Memory: a failed allocation ends the program with a message, as the store's do.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -53,12 +54,14 @@ Close closeMatchday(int matchday, std::span<Plantilla> rosters, std::span<Futbol
                     std::span<const Alineacion> lineUps);
 
 // What the points or the line-ups keep once `matchday` is closed: the lines of every other
-// matchday, in their order. The closed matchday's points live on in the ratings, the values and
-// the results table.
-std::vector<Punto> withoutMatchday(std::span<const Punto> points, int matchday);
-std::vector<Alineacion> withoutMatchday(std::span<const Alineacion> lineUps, int matchday);
+// matchday, moved to the front in their order, in place; returns how many they are. The closed
+// matchday's points live on in the ratings, the values and the results table.
+std::size_t withoutMatchday(std::span<Punto> points, int matchday);
+std::size_t withoutMatchday(std::span<Alineacion> lineUps, int matchday);
 
-// The results table after a close: its lines, then the closed matchday's.
-std::vector<Jornada> withResults(std::span<const Jornada> results, const Close& close);
+// The results table after a close: `results`, a block of `count` lines that the store's
+// allocation made (or null), grown to hold the closed matchday's lines after its own. Returns
+// the grown block, which may have moved: `results` is not to be used again.
+Jornada* withResults(Jornada* results, int count, const Close& close);
 
 }  // namespace matchday

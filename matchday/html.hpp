@@ -3,16 +3,16 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "matchday/standings.hpp"
+#include "store/table/lineWriter.hpp"
 
 namespace matchday::html {
 
-// Appends `text` with &, <, >, " and ' written as entities: safe inside an element and inside a
-// quoted attribute alike.
-void appendEscaped(std::string& out, std::string_view text);
+// Writes `text` with &, <, >, " and ' as entities: safe inside an element and inside a quoted
+// attribute alike.
+void writeEscaped(table::LineWriter& out, std::string_view text);
 
 // The line of the roster ranked `rank` (from 0): a colour, and past the palette a dash pattern,
 // so that neighbours in the ranking never look alike.
@@ -25,6 +25,6 @@ Stroke strokeOf(std::size_t rank);
 
 // The chart of each roster's cumulative points per matchday, one polyline per roster in ranked
 // order, axes labelled "Matchday" and "Points", and the legend below it.
-void appendChart(std::string& out, const Standings& standings);
+void writeChart(table::LineWriter& out, const Standings& standings);
 
 }  // namespace matchday::html

@@ -3,40 +3,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <unordered_set>
 #include <utility>
 
-#include "console/groups.hpp"
+#include "matchday/idMap.hpp"
 #include "matchday/rules.hpp"
-#include "store/table/bytes.hpp"
 #include "store/table/records.hpp"
 
 namespace matchday {
 
 namespace {
-
-template <std::size_t N>
-std::string textOf(const char (&field)[N]) {
-    return std::string(field, table::textLength(field));
-}
-
-template <class Key>
-std::vector<int> rosterKeys(std::span<const Plantilla> rosters, Key key) {
-    std::vector<int> keys;
-    keys.reserve(rosters.size());
-    for (const Plantilla& r : rosters) {
-        keys.push_back(key(r));
-    }
-    return keys;
-}
-
-int rosterOfResult(const Jornada& j) {
-    return j.rosterId;
-}
-int idOfUser(const User& u) {
-    return u.id;
-}
 
 // Every closed matchday from 1 on, ascending. A results table holds a few matchdays, each on a
 // run of lines: only a change of matchday needs the set.
@@ -54,105 +32,133 @@ std::vector<int> closedMatchdays(std::span<const Jornada> results) {
     return days;
 }
 
-// The results that a row gathers, by the index of their matchday among all the closed ones:
-// those it shows go to the row, those after the standings' matchday are summed to take them
-// off its rating. A later line for the same matchday replaces an earlier one.
+// Every roster's result in every closed matchday, a cell per roster id and matchday, made in
+// one walk over the results table: a later line for the same matchday and roster replaces an
+// earlier one. A row shows the matchdays up to the standings' one; those after it are taken off
+// its rating.
 class Results {
   public:
     Results(int matchday, std::span<const Plantilla> rosters, std::span<const Jornada> results)
-        : results_(results),
-          days_(closedMatchdays(results)),
+        : days_(closedMatchdays(results)),
           shown_(static_cast<std::size_t>(std::upper_bound(days_.begin(), days_.end(), matchday) -
                                           days_.begin())),
-          byRoster_(rosterKeys(rosters, [](const Plantilla& r) { return r.id; }), results.data(),
-                    static_cast<int>(results.size()), rosterOfResult),
-          later_(days_.size() - shown_) {}
+          dayAt_(std::span<const int>(days_), [](int day) { return day; }),
+          slotOf_(rosters, [](const Plantilla& r) { return r.id; }) {
+        for (std::size_t at = 0; at < days_.size(); ++at) {
+            dayAt_.set(days_[at], static_cast<int>(at));
+        }
+        std::size_t slots = 0;
+        for (const Plantilla& r : rosters) {
+            if (slotOf_.get(r.id) == IdMap::none) {
+                slotOf_.set(r.id, static_cast<int>(slots++));
+            }
+        }
+        cells_.resize(slots * days_.size());
+        for (const Jornada& r : results) {
+            int day = dayAt_.get(r.matchday);
+            int slot = slotOf_.get(r.rosterId);
+            if (day != IdMap::none && slot != IdMap::none) {
+                cells_[static_cast<std::size_t>(slot) * days_.size() +
+                       static_cast<std::size_t>(day)] = r.points;
+            }
+        }
+    }
 
     std::vector<int> shownMatchdays() const {
         return std::vector<int>(days_.begin(), days_.begin() + static_cast<long>(shown_));
     }
 
-    // Fills the row's points and returns the sum of its points after the standings' matchday.
-    long long gather(int rosterId, std::vector<std::optional<int>>& points) {
-        points.assign(shown_, std::nullopt);
-        touched_.clear();
-        for (int k : byRoster_.of(rosterId)) {
-            const Jornada& r = results_[static_cast<std::size_t>(k)];
-            auto day = std::lower_bound(days_.begin(), days_.end(), r.matchday);
-            if (day == days_.end() || *day != r.matchday) {
-                continue;
-            }
-            auto at = static_cast<std::size_t>(day - days_.begin());
-            if (at < shown_) {
-                points[at] = r.points;
-            } else {
-                later_[at - shown_] = r.points;
-                touched_.push_back(at - shown_);
-            }
-        }
-        long long laterSum = 0;
-        for (std::size_t at : touched_) {
-            if (later_[at].has_value()) {
-                laterSum += *later_[at];
-                later_[at].reset();
-            }
-        }
-        return laterSum;
+    // Where a roster's results start among the cells.
+    std::size_t startOf(int rosterId) const {
+        return static_cast<std::size_t>(slotOf_.get(rosterId)) * days_.size();
     }
 
+    // The sum of a roster's points in the matchdays shown, or in those after them.
+    long long shownSum(int rosterId) const { return sum(startOf(rosterId), 0, shown_); }
+    long long laterSum(int rosterId) const { return sum(startOf(rosterId), shown_, days_.size()); }
+
+    // The cells, handed on to the standings that show them.
+    std::vector<std::optional<int>> take() { return std::move(cells_); }
+
   private:
-    std::span<const Jornada> results_;
+    long long sum(std::size_t start, std::size_t from, std::size_t to) const {
+        long long total = 0;
+        for (std::size_t d = from; d < to; ++d) {
+            total += cells_[start + d].value_or(0);
+        }
+        return total;
+    }
+
     std::vector<int> days_;
     std::size_t shown_;
-    console::Groups byRoster_;
-    std::vector<std::optional<int>> later_;
-    std::vector<std::size_t> touched_;
+    IdMap dayAt_;   // a closed matchday's index among them
+    IdMap slotOf_;  // a roster id's row of cells
+    std::vector<std::optional<int>> cells_;
 };
 
 // The owner of each roster by its userId: the last user that bears it.
 class Owners {
   public:
-    Owners(std::span<const User> users, std::span<const Plantilla> rosters)
-        : users_(users),
-          byId_(rosterKeys(rosters, [](const Plantilla& r) { return r.userId; }), users.data(),
-                static_cast<int>(users.size()), idOfUser) {}
+    explicit Owners(std::span<const User> users)
+        : users_(users), userAt_(users, [](const User& u) { return u.id; }) {
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            userAt_.set(users[i].id, static_cast<int>(i));
+        }
+    }
 
-    std::string of(int userId) const {
-        std::span<const int> found = byId_.of(userId);
-        return found.empty() ? std::string()
-                             : textOf(users_[static_cast<std::size_t>(found.back())].name);
+    // Copies the name of the user that bears `userId` into `name`, or "" for none.
+    void nameOf(int userId, char (&name)[sizeof User::name]) const {
+        int at = userAt_.get(userId);
+        if (at == IdMap::none) {
+            name[0] = '\0';
+        } else {
+            std::memcpy(name, users_[static_cast<std::size_t>(at)].name, sizeof name);
+        }
     }
 
   private:
     std::span<const User> users_;
-    console::Groups byId_;
+    IdMap userAt_;
 };
 
 }  // namespace
 
 Standings standingsAfter(int matchday, std::span<const User> users,
                          std::span<const Plantilla> rosters, std::span<const Jornada> results) try {
-    Standings standings{matchday, {}, {}};
+    Standings standings{matchday, {}, {}, {}};
     Results gathered(matchday, rosters, results);
-    Owners owners(users, rosters);
+    Owners owners(users);
     standings.matchdays = gathered.shownMatchdays();
-    standings.rows.reserve(rosters.size());
+    // The ratings as they stood, then the order: rating descending, and of two equal ratings the
+    // lower position first, which makes every key distinct.
+    struct Place {
+        int rating;
+        int position;
+    };
+    std::vector<Place> order;
+    order.reserve(rosters.size());
     for (std::size_t i = 0; i < rosters.size(); ++i) {
-        const Plantilla& r = rosters[i];
-        Standing row{
-            static_cast<int>(i), r.id, textOf(r.name), owners.of(r.userId), {}, 0, 0, r.funds};
-        long long later = gathered.gather(r.id, row.points);
-        long long total = 0;
-        for (const std::optional<int>& p : row.points) {
-            total += p.value_or(0);
-        }
-        row.total = saturated(total);
-        row.rating = saturated(static_cast<long long>(r.rating) - later);
-        standings.rows.push_back(std::move(row));
+        long long later = gathered.laterSum(rosters[i].id);
+        order.push_back(
+            {saturated(static_cast<long long>(rosters[i].rating) - later), static_cast<int>(i)});
     }
-    // Stable: of two equal ratings the roster that came first in the table stays first.
-    std::stable_sort(standings.rows.begin(), standings.rows.end(),
-                     [](const Standing& a, const Standing& b) { return a.rating > b.rating; });
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        return a.rating != b.rating ? a.rating > b.rating : a.position < b.position;
+    });
+    standings.rows.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Plantilla& r = rosters[static_cast<std::size_t>(order[k].position)];
+        Standing& row = standings.rows[k];
+        row.position = order[k].position;
+        row.rosterId = r.id;
+        std::memcpy(row.roster, r.name, sizeof row.roster);
+        owners.nameOf(r.userId, row.owner);
+        row.results = gathered.startOf(r.id);
+        row.total = saturated(gathered.shownSum(r.id));
+        row.rating = order[k].rating;
+        row.funds = r.funds;
+    }
+    standings.results = gathered.take();
     return standings;
 } catch (const std::bad_alloc&) {
     table::outOfMemory();

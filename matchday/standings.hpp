@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "store/jornadasLoad.hpp"
@@ -18,11 +17,11 @@ namespace matchday {
 struct Standing {
     int position;  // in the rosters table
     int rosterId;
-    std::string roster;  // its name
-    std::string owner;   // the name of the user its userId names, last match; "" for none
-    // One per closed matchday shown, in their order; none where the roster has no result.
-    std::vector<std::optional<int>> points;
-    int total;   // the sum of `points`
+    char roster[sizeof Plantilla::name];  // its name
+    char owner[sizeof User::name];        // the name of the user its userId names, last match;
+                                          // "" for none
+    std::size_t results;                  // where its results start in Standings::results
+    int total;                            // the sum of its points in the matchdays shown
     int rating;  // as it stood after the matchday: today's, less the points of later ones
     int funds;   // today's: the tables keep no history of funds
 };
@@ -33,6 +32,14 @@ struct Standings {
     // Ranked: rating descending; of two equal ratings the lower position first, as the
     // ranking's strict comparisons give.
     std::vector<Standing> rows;
+    // Each roster id's result in every closed matchday, ascending, those shown first; none
+    // where the roster has no result.
+    std::vector<std::optional<int>> results;
+
+    // The row's points in the matchdays shown, one per column.
+    std::span<const std::optional<int>> pointsOf(const Standing& row) const {
+        return std::span<const std::optional<int>>(results).subspan(row.results, matchdays.size());
+    }
 };
 
 // The standings after `matchday`. A roster's result in a matchday is the last results line for
@@ -42,16 +49,16 @@ struct Standings {
 Standings standingsAfter(int matchday, std::span<const User> users,
                          std::span<const Plantilla> rosters, std::span<const Jornada> results);
 
-// Each writes the standings to `out` and returns false when the stream failed (errno tells why),
+// Each writes the standings to `stream` and returns false when the stream failed (errno tells why),
 // true otherwise; none of them flushes it.
 // Text: a title line, a blank line, then aligned columns, a result that is none shown as "-".
-bool writeText(std::FILE* out, const Standings& standings);
+bool writeText(std::FILE* stream, const Standings& standings);
 // CSV as RFC 4180 has it: a header row, CRLF line ends, a field that holds a comma, a quote,
 // CR or LF quoted with its quotes doubled; a result that is none is an empty field.
-bool writeCsv(std::FILE* out, const Standings& standings);
+bool writeCsv(std::FILE* stream, const Standings& standings);
 // One self-contained page, readable without scripts or the network and on a phone: the table
 // and an SVG chart of each roster's cumulative points per matchday, one line per roster, with
 // its legend. Every text from the tables is escaped for HTML.
-bool writeHtml(std::FILE* out, const Standings& standings);
+bool writeHtml(std::FILE* stream, const Standings& standings);
 
 }  // namespace matchday

@@ -10,28 +10,28 @@ namespace matchday {
 
 namespace html {
 
-void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
+void writeEscaped(table::LineWriter& out, std::string_view text) {
+    for (std::size_t special; (special = text.find_first_of("&<>\"'")) != std::string_view::npos;) {
+        cells::writeText(out, text.substr(0, special));
+        switch (text[special]) {
             case '&':
-                out += "&amp;";
+                out.append("&amp;");
                 break;
             case '<':
-                out += "&lt;";
+                out.append("&lt;");
                 break;
             case '>':
-                out += "&gt;";
+                out.append("&gt;");
                 break;
             case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
+                out.append("&quot;");
                 break;
             default:
-                out += c;
+                out.append("&#39;");
         }
+        text.remove_prefix(special + 1);
     }
+    cells::writeText(out, text);
 }
 
 }  // namespace html
@@ -39,7 +39,11 @@ void appendEscaped(std::string& out, std::string_view text) {
 namespace {
 
 // Everything the page needs is in it: no script, no font, no image, nothing fetched.
-constexpr const char* style =
+constexpr std::string_view head =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+constexpr std::string_view style =
+    "<style>\n"
     "body{font-family:system-ui,sans-serif;margin:1rem;color:#222;background:#fff}\n"
     "h1{font-size:1.4rem}\n"
     ".table{overflow-x:auto}\n"
@@ -53,64 +57,67 @@ constexpr const char* style =
     ".tick{font-size:14px;fill:#555}\n"
     ".legend{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.3rem 1rem}\n"
     ".swatch{display:inline-block;width:1.6rem;margin-right:.4rem;vertical-align:middle;"
-    "border-top-width:3px}\n";
+    "border-top-width:3px}\n"
+    "</style>\n</head>\n<body>\n";
 
-void appendHead(std::string& out, const std::string& title) {
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-    html::appendEscaped(out, title);
-    out += "</title>\n<style>\n";
-    out += style;
-    out += "</style>\n</head>\n<body>\n<h1>";
-    html::appendEscaped(out, title);
-    out += "</h1>\n";
+void writeHead(table::LineWriter& out, const Standings& standings) {
+    cells::writeText(out, head);
+    out.append("<title>");
+    cells::writeTitle(out, standings);
+    out.append("</title>\n");
+    cells::writeText(out, style);
+    out.append("<h1>");
+    cells::writeTitle(out, standings);
+    out.append("</h1>\n");
 }
 
-void appendTable(std::string& out, const Standings& standings) {
+void writeTable(table::LineWriter& out, const Standings& standings) {
     std::vector<cells::Column> columns = cells::columnsOf(standings);
-    out += "<div class=\"table\"><table id=\"standings\">\n<thead>";
-    cells::forEachCell(standings, columns, "-",
-                       [&](std::size_t r, std::size_t c, const std::string& cell) {
-                           if (c == 0) {
-                               if (r == 1) {
-                                   out += "</thead>\n<tbody>\n";
-                               }
-                               out += "<tr";
-                               if (r > 0) {
-                                   out += " data-roster=\"";
-                                   cells::appendNumber(out, standings.rows[r - 1].rosterId);
-                                   out += '"';
-                               }
-                               out += '>';
-                           }
-                           const char* tag = r == 0 ? "th" : "td";
-                           out.append("<").append(tag);
-                           if (!cells::isText(columns[c])) {
-                               out += " class=\"num\"";
-                           }
-                           out += '>';
-                           html::appendEscaped(out, cell);
-                           out.append("</").append(tag).append(">");
-                           if (c + 1 == columns.size()) {
-                               out += "</tr>\n";
-                           }
-                       });
+    out.append("<div class=\"table\"><table id=\"standings\">\n<thead>");
+    cells::forEachCell(
+        standings, columns, [&](std::size_t r, std::size_t c, const cells::Cell& cell) {
+            if (c == 0 && r == 0) {
+                out.append("<tr>");
+            } else if (c == 0) {
+                if (r == 1) {
+                    out.append("</thead>\n<tbody>\n");
+                }
+                out.append("<tr data-roster=\"", standings.rows[r - 1].rosterId, "\">");
+            }
+            std::string_view tag = r == 0 ? "th" : "td";
+            out.append("<");
+            cells::writeText(out, tag);
+            if (!cells::isText(columns[c])) {
+                out.append(" class=\"num\"");
+            }
+            out.append(">");
+            if (cell.kind == cells::Cell::Kind::text) {
+                html::writeEscaped(out, cell.text);
+            } else {
+                cells::writeCell(out, cell, "-");
+            }
+            out.append("</");
+            cells::writeText(out, tag);
+            out.append(">");
+            if (c + 1 == columns.size()) {
+                out.append("</tr>\n");
+            }
+        });
     if (standings.rows.empty()) {
-        out += "</thead>\n<tbody>\n";
+        out.append("</thead>\n<tbody>\n");
     }
-    out += "</tbody>\n</table></div>\n";
+    out.append("</tbody>\n</table></div>\n");
 }
 
 }  // namespace
 
-bool writeHtml(std::FILE* out, const Standings& standings) try {
-    std::string page;
-    std::string title = cells::titleOf(standings);
-    appendHead(page, title);
-    appendTable(page, standings);
-    html::appendChart(page, standings);
-    page += "</body>\n</html>\n";
-    return cells::writeAll(out, page);
+bool writeHtml(std::FILE* stream, const Standings& standings) try {
+    table::LineWriter out(stream);
+    writeHead(out, standings);
+    writeTable(out, standings);
+    html::writeChart(out, standings);
+    out.append("</body>\n</html>\n");
+    return cells::finish(out, stream);
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
 }

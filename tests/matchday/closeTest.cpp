@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/table/records.hpp"
+
 // The records compare and print by their fields; found by argument lookup, so global.
 static bool operator==(const Alineacion& a, const Alineacion& b) {
     return a.matchday == b.matchday && a.rosterId == b.rosterId && a.footballerId == b.footballerId;
@@ -404,22 +406,30 @@ TEST(CloseMatchdayReferenceTest, AgreesWithTheNestedWalksOnRandomLeagues) {
 }
 
 TEST(ClosedTablesTest, KeepOtherMatchdaysLinesAndAppendTheResults) {
-    std::vector<Punto> points = {{2, 1, 5}, {3, 1, 6}, {4, 2, 7}, {3, 2, 8}};
-    std::vector<Punto> keptPoints = matchday::withoutMatchday(std::span<const Punto>(points), 3);
-    ASSERT_EQ(keptPoints.size(), 2U);
-    EXPECT_EQ(keptPoints[0].points, 5);
-    EXPECT_EQ(keptPoints[1].points, 7);
+    std::vector<Punto> points = {{3, 9, 1}, {2, 1, 5}, {3, 1, 6}, {4, 2, 7}, {3, 2, 8}};
+    ASSERT_EQ(matchday::withoutMatchday(std::span<Punto>(points), 3), 2U);
+    EXPECT_EQ(points[0].points, 5);
+    EXPECT_EQ(points[1].points, 7);
 
     std::vector<Alineacion> lineUps = {{3, 1, 10}, {4, 1, 10}};
-    EXPECT_EQ(matchday::withoutMatchday(std::span<const Alineacion>(lineUps), 3),
-              (std::vector<Alineacion>{{4, 1, 10}}));
-
-    matchday::Close close{{{3, 7, 9}, {3, 8, 0}}, false};
-    std::vector<Jornada> results = {{1, 7, 4}, {2, 7, 1}};
-    EXPECT_EQ(matchday::withResults(results, close),
-              (std::vector<Jornada>{{1, 7, 4}, {2, 7, 1}, {3, 7, 9}, {3, 8, 0}}));
     EXPECT_TRUE(matchday::isLocked(4, lineUps));
     EXPECT_FALSE(matchday::isLocked(5, lineUps));
+    ASSERT_EQ(matchday::withoutMatchday(std::span<Alineacion>(lineUps), 3), 1U);
+    EXPECT_EQ(lineUps[0], (Alineacion{4, 1, 10}));
+    EXPECT_EQ(matchday::withoutMatchday(std::span<Alineacion>(lineUps).first(1), 4), 0U);
+
+    matchday::Close close{{{3, 7, 9}, {3, 8, 0}}, false};
+    table::Array<Jornada> results;
+    *results.address() = table::allocateRecords<Jornada>(2);
+    results.get()[0] = {1, 7, 4};
+    results.get()[1] = {2, 7, 1};
+    *results.address() = matchday::withResults(results.release(), 2, close);
+    EXPECT_EQ(std::vector<Jornada>(results.get(), results.get() + 4),
+              (std::vector<Jornada>{{1, 7, 4}, {2, 7, 1}, {3, 7, 9}, {3, 8, 0}}));
+    table::Array<Jornada> fromNone;
+    *fromNone.address() = matchday::withResults(nullptr, 0, close);
+    EXPECT_EQ(std::vector<Jornada>(fromNone.get(), fromNone.get() + 2), close.results)
+        << "from no results at all";
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ struct League {
 };
 
 // A row in short: "id rating total | cells", a cell without a result as "-".
-std::string summary(const matchday::Standing& row) {
+std::string summary(const Standings& standings, const matchday::Standing& row) {
     std::string text = std::to_string(row.rosterId) + " " + std::to_string(row.rating) + " " +
                        std::to_string(row.total) + " |";
-    for (const std::optional<int>& p : row.points) {
+    for (const std::optional<int>& p : standings.pointsOf(row)) {
         text += " " + (p.has_value() ? std::to_string(*p) : std::string("-"));
     }
     return text;
@@ -52,7 +52,7 @@ std::string summary(const matchday::Standing& row) {
 std::vector<std::string> summaries(const Standings& standings) {
     std::vector<std::string> rows;
     for (const matchday::Standing& row : standings.rows) {
-        rows.push_back(summary(row));
+        rows.push_back(summary(standings, row));
     }
     return rows;
 }
@@ -87,11 +87,11 @@ TEST(StandingsTest, NameEachRosterAndItsOwnerAndKeepTodaysFunds) {
     Standings standings = League().after(3);
     ASSERT_EQ(standings.rows.size(), 3U);
     const matchday::Standing& late = standings.rows[2];
-    EXPECT_EQ(late.roster, "Late");
-    EXPECT_EQ(late.owner, "Ada");
+    EXPECT_STREQ(late.roster, "Late");
+    EXPECT_STREQ(late.owner, "Ada");
     EXPECT_EQ(late.position, 2);
     EXPECT_EQ(late.funds, 300);
-    EXPECT_EQ(standings.rows[1].owner, "Bo");
+    EXPECT_STREQ(standings.rows[1].owner, "Bo");
 }
 
 // Ids repeat in every table: a roster's result is the last line for its matchday and id, an
@@ -107,10 +107,10 @@ TEST(StandingsTest, ReadRepeatedIdsAsTheStoresLookupsDo) {
     EXPECT_EQ(standings.matchdays, (std::vector<int>{1}));
     EXPECT_EQ(summaries(standings),
               (std::vector<std::string>{"7 10 10 | 10", "7 10 10 | 10", "8 0 0 | -"}));
-    EXPECT_EQ(standings.rows[0].roster, "Dream");
-    EXPECT_EQ(standings.rows[1].roster, "Twin");
-    EXPECT_EQ(standings.rows[0].owner, "Ann");
-    EXPECT_EQ(standings.rows[2].owner, "") << "no user bears the id";
+    EXPECT_STREQ(standings.rows[0].roster, "Dream");
+    EXPECT_STREQ(standings.rows[1].roster, "Twin");
+    EXPECT_STREQ(standings.rows[0].owner, "Ann");
+    EXPECT_STREQ(standings.rows[2].owner, "") << "no user bears the id";
     EXPECT_EQ(league.after(3).matchdays, (std::vector<int>{1, 3})) << "a gap is no column";
 }
 

@@ -45,7 +45,8 @@ struct Standings {
 // The standings after `matchday`. A roster's result in a matchday is the last results line for
 // that matchday and its id, so two rosters that bear one id show the same results; a results
 // line for a roster that no roster bears shows nowhere, and matchdays below 1 are none. Sums
-// saturate (rules.hpp).
+// saturate (rules.hpp). Time: linear in the tables; memory: a cell per roster id and closed
+// matchday.
 Standings standingsAfter(int matchday, std::span<const User> users,
                          std::span<const Plantilla> rosters, std::span<const Jornada> results);
 

@@ -1,5 +1,6 @@
 // The files of a league folder: the six data tables that the program reads and the three output
-// tables that its consoles write, relative to the league folder (the working directory).
+// tables that its consoles write, and the scored league's tables beside the six, relative to the
+// league folder (the working directory).
 #pragma once
 
 namespace leagueFiles {
@@ -17,5 +18,13 @@ inline constexpr const char* footballersOut = "outputfiles/newFutbolistas.txt";
 
 inline constexpr const char* dataTables[] = {users, configs, rosters, links, footballers, teams};
 inline constexpr const char* outputTables[] = {rostersOut, linksOut, footballersOut};
+
+// A scored league's tables: the points of the open matchday, the closed matchdays' results and
+// the line-ups recorded at a deadline. Apart from the six, which a plain league holds alone.
+inline constexpr const char* points = "data/Puntos.txt";
+inline constexpr const char* results = "data/Jornadas.txt";
+inline constexpr const char* lineUps = "data/Alineaciones.txt";
+
+inline constexpr const char* scoredTables[] = {points, results, lineUps};
 
 }  // namespace leagueFiles

@@ -1,0 +1,167 @@
+// The standings after a matchday: every roster with its results, ranked.
+#include "matchday/standings.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+#include <utility>
+
+#include "matchday/idMap.hpp"
+#include "matchday/rules.hpp"
+#include "store/table/records.hpp"
+
+namespace matchday {
+
+namespace {
+
+// Every closed matchday from 1 on, ascending. A results table holds a few matchdays, each on a
+// run of lines: only a change of matchday needs the set.
+std::vector<int> closedMatchdays(std::span<const Jornada> results) {
+    std::unordered_set<int> seen;
+    int previous = 0;
+    for (const Jornada& r : results) {
+        if (r.matchday >= 1 && r.matchday != previous) {
+            seen.insert(r.matchday);
+            previous = r.matchday;
+        }
+    }
+    std::vector<int> days(seen.begin(), seen.end());
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+// Every roster's result in every closed matchday, a cell per roster id and matchday, made in
+// one walk over the results table: a later line for the same matchday and roster replaces an
+// earlier one. A row shows the matchdays up to the standings' one; those after it are taken off
+// its rating.
+class Results {
+  public:
+    Results(int matchday, std::span<const Plantilla> rosters, std::span<const Jornada> results)
+        : days_(closedMatchdays(results)),
+          shown_(static_cast<std::size_t>(std::upper_bound(days_.begin(), days_.end(), matchday) -
+                                          days_.begin())),
+          dayAt_(std::span<const int>(days_), [](int day) { return day; }),
+          slotOf_(rosters, [](const Plantilla& r) { return r.id; }) {
+        for (std::size_t at = 0; at < days_.size(); ++at) {
+            dayAt_.set(days_[at], static_cast<int>(at));
+        }
+        std::size_t slots = 0;
+        for (const Plantilla& r : rosters) {
+            if (slotOf_.get(r.id) == IdMap::none) {
+                slotOf_.set(r.id, static_cast<int>(slots++));
+            }
+        }
+        cells_.resize(slots * days_.size());
+        for (const Jornada& r : results) {
+            int day = dayAt_.get(r.matchday);
+            int slot = slotOf_.get(r.rosterId);
+            if (day != IdMap::none && slot != IdMap::none) {
+                cells_[static_cast<std::size_t>(slot) * days_.size() +
+                       static_cast<std::size_t>(day)] = r.points;
+            }
+        }
+    }
+
+    std::vector<int> shownMatchdays() const {
+        return std::vector<int>(days_.begin(), days_.begin() + static_cast<long>(shown_));
+    }
+
+    // Where a roster's results start among the cells.
+    std::size_t startOf(int rosterId) const {
+        return static_cast<std::size_t>(slotOf_.get(rosterId)) * days_.size();
+    }
+
+    // The sum of a roster's points in the matchdays shown, or in those after them.
+    long long shownSum(int rosterId) const { return sum(startOf(rosterId), 0, shown_); }
+    long long laterSum(int rosterId) const { return sum(startOf(rosterId), shown_, days_.size()); }
+
+    // The cells, handed on to the standings that show them.
+    std::vector<std::optional<int>> take() { return std::move(cells_); }
+
+  private:
+    long long sum(std::size_t start, std::size_t from, std::size_t to) const {
+        long long total = 0;
+        for (std::size_t d = from; d < to; ++d) {
+            total += cells_[start + d].value_or(0);
+        }
+        return total;
+    }
+
+    std::vector<int> days_;
+    std::size_t shown_;
+    IdMap dayAt_;   // a closed matchday's index among them
+    IdMap slotOf_;  // a roster id's row of cells
+    std::vector<std::optional<int>> cells_;
+};
+
+// The owner of each roster by its userId: the last user that bears it.
+class Owners {
+  public:
+    explicit Owners(std::span<const User> users)
+        : users_(users), userAt_(users, [](const User& u) { return u.id; }) {
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            userAt_.set(users[i].id, static_cast<int>(i));
+        }
+    }
+
+    // Copies the name of the user that bears `userId` into `name`, or "" for none.
+    void nameOf(int userId, char (&name)[sizeof User::name]) const {
+        int at = userAt_.get(userId);
+        if (at == IdMap::none) {
+            name[0] = '\0';
+        } else {
+            std::memcpy(name, users_[static_cast<std::size_t>(at)].name, sizeof name);
+        }
+    }
+
+  private:
+    std::span<const User> users_;
+    IdMap userAt_;
+};
+
+}  // namespace
+
+Standings standingsAfter(int matchday, std::span<const User> users,
+                         std::span<const Plantilla> rosters, std::span<const Jornada> results) try {
+    Standings standings{matchday, {}, {}, {}};
+    Results gathered(matchday, rosters, results);
+    Owners owners(users);
+    standings.matchdays = gathered.shownMatchdays();
+    // The ratings as they stood, then the order: rating descending, and of two equal ratings the
+    // lower position first, which makes every key distinct.
+    struct Place {
+        int rating;
+        int position;
+    };
+    std::vector<Place> order;
+    order.reserve(rosters.size());
+    for (std::size_t i = 0; i < rosters.size(); ++i) {
+        long long later = gathered.laterSum(rosters[i].id);
+        order.push_back(
+            {saturated(static_cast<long long>(rosters[i].rating) - later), static_cast<int>(i)});
+    }
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        return a.rating != b.rating ? a.rating > b.rating : a.position < b.position;
+    });
+    standings.rows.resize(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Plantilla& r = rosters[static_cast<std::size_t>(order[k].position)];
+        Standing& row = standings.rows[k];
+        row.position = order[k].position;
+        row.rosterId = r.id;
+        std::memcpy(row.roster, r.name, sizeof row.roster);
+        owners.nameOf(r.userId, row.owner);
+        row.results = gathered.startOf(r.id);
+        row.total = saturated(gathered.shownSum(r.id));
+        row.rating = order[k].rating;
+        row.funds = r.funds;
+    }
+    standings.results = gathered.take();
+    return standings;
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
+}
+
+}  // namespace matchday

@@ -1,0 +1,413 @@
+// Reading an import's CSV file against its table, in order or in parts side by side.
+#include "admin/importParse.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "admin/csv.hpp"
+#include "admin/text.hpp"
+
+namespace admin {
+namespace {
+
+const char* const quoteRule = "a quote inside a quoted field is written twice (\"\")";
+
+// Where each column of the table stands in the file's lines, as the header names it.
+using ColumnPlaces = std::vector<std::optional<std::size_t>>;
+
+template <class Import>
+std::string missingColumn(const ImportColumn<typename Import::Record>& column,
+                          const ColumnNames& names) {
+    std::vector<std::string> named = headerNames(column, names);
+    if (named.size() == 1 && named[0] != column.key) {
+        return "the header has no column " + quoted(named[0]) + ", which --columns gives the " +
+               column.key;
+    }
+    std::string optional;
+    for (const auto& c : Import::columns) {
+        optional += c.required ? "" : std::string(" (") + c.key + " may be left out)";
+    }
+    return "the header has no column " + quoted(column.key) + "; the first line of a " +
+           Import::plural + " file names its columns: " + Import::shownColumns() + optional;
+}
+
+// Finds each column in the header; false, with each column missing or named twice reported,
+// when the lines cannot be read by it.
+template <class Import>
+bool placeColumns(const csv::Record& header, const ColumnNames& names, LineSink& messages,
+                  ColumnPlaces& places) {
+    if (header.unclosedQuote != 0 || header.strayField != 0) {
+        return false;
+    }
+    bool usable = true;
+    for (const auto& column : Import::columns) {
+        std::vector<std::string> named = headerNames(column, names);
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < header.fields.size(); ++i) {
+            const csv::Field& field = header.fields[i];
+            if (field.whole() && std::any_of(named.begin(), named.end(), [&](const auto& name) {
+                    return sameName(field.text, name);
+                })) {
+                found.push_back(i);
+            }
+        }
+        if (found.size() > 1) {
+            messages.error(header.line, "columns " + std::to_string(found[0] + 1) + " and " +
+                                            std::to_string(found[1] + 1) + " both name the " +
+                                            column.key);
+            usable = false;
+        } else if (found.empty() && column.required) {
+            messages.error(header.line, missingColumn<Import>(column, names));
+            usable = false;
+        }
+        places.push_back(found.empty() ? std::nullopt : std::optional(found[0]));
+    }
+    return usable;
+}
+
+// A record's quotes as they stand: a quote that never closes, or text after a closing one.
+bool quotesClosed(const csv::Record& record, LineSink& messages) {
+    if (record.unclosedQuote != 0) {
+        messages.error(record.unclosedQuote,
+                       std::string("the quote that opens here is never closed, so the rest of "
+                                   "the file is in its field; ") +
+                           quoteRule);
+        return false;
+    }
+    if (record.strayField != 0) {
+        messages.error(record.strayLine, "field " + std::to_string(record.strayField) +
+                                             " goes on after its closing quote; " + quoteRule);
+        return false;
+    }
+    return true;
+}
+
+// One line of the file into `out`; false, with each field the table cannot hold reported, when
+// the table cannot hold the line whole. `text` is room for a text field, kept from line to line
+// so that a line costs no allocation.
+template <class Import>
+bool readLine(const csv::Record& record, const ColumnPlaces& places, std::uint64_t headerFields,
+              const TextChoices& choices, LineSink& messages, TextOutcome& text,
+              typename Import::Record& out) {
+    if (!quotesClosed(record, messages)) {
+        return false;
+    }
+    if (record.fieldCount != headerFields) {
+        messages.error(record.line, "the line has " + std::to_string(record.fieldCount) +
+                                        " fields; the header has " + std::to_string(headerFields));
+        return false;
+    }
+    bool whole = true;
+    for (std::size_t c = 0; c < places.size(); ++c) {
+        const auto& column = Import::columns[c];
+        if (!places[c]) {
+            continue;
+        }
+        const csv::Field& field = record.fields[*places[c]];
+        if (column.isNumber) {
+            int value = 0;
+            std::string why;
+            if (readNumber(column.number, field, value, why)) {
+                column.setNumber(out, value);
+            } else {
+                messages.error(record.line, why);
+                whole = false;
+            }
+            continue;
+        }
+        readText(column.text, field, choices, text);
+        for (const std::string& warning : text.warnings) {
+            messages.warning(record.line, warning);
+        }
+        if (text.error.empty()) {
+            column.setText(out, text.text);
+        } else {
+            messages.error(record.line, text.error);
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+// How the file's lines are read, as its header says.
+struct Layout {
+    ColumnPlaces places;
+    std::uint64_t headerFields = 0;
+    std::size_t used = 0;  // the fields of a line that hold a column
+    TextChoices choices;
+};
+
+// Reads the header from `reader`; false, with what is wrong reported, when the lines cannot be
+// read by it.
+template <class Import>
+bool readHeader(csv::Reader& reader, const ImportOptions& options, LineSink& messages,
+                Layout& layout) {
+    ColumnNames names;
+    parseColumnNames<Import>(options.columns, names);
+    csv::Record header;
+    if (!reader.next(header)) {
+        if (reader.error() == 0) {
+            messages.fileError(std::string("the file is empty; its first line must name the "
+                                           "columns: ") +
+                               Import::shownColumns());
+        }
+        return false;
+    }
+    if (!quotesClosed(header, messages) ||
+        !placeColumns<Import>(header, names, messages, layout.places)) {
+        return false;
+    }
+    layout.headerFields = header.fieldCount;
+    for (const auto& place : layout.places) {
+        layout.used = place ? std::max(layout.used, *place + 1) : layout.used;
+    }
+    layout.choices = TextChoices{options.cut, options.dash};
+    reader.keepFields(layout.used);
+    return true;
+}
+
+// Reads the lines after the header in order, each finding reported as it is found.
+template <class Import>
+void readInOrder(csv::Reader& reader, const Layout& layout, Messages& messages, Progress& progress,
+                 Parsed<Import>& parsed) {
+    TextOutcome text;
+    csv::Record record;
+    while (reader.next(record)) {
+        progress.update(reader.lines() - 1);
+        typename Import::Record out = {};
+        if (readLine<Import>(record, layout.places, layout.headerFields, layout.choices, messages,
+                             text, out)) {
+            parsed.records.push_back(out);
+            parsed.lines.push_back(record.line);
+        }
+    }
+}
+
+// What a part read side by side says: nothing at all, or that the part is to be read in order.
+class Silent : public LineSink {
+  public:
+    void error(long long /*line*/, const std::string& /*message*/) override { said = true; }
+    void warning(long long /*line*/, const std::string& /*message*/) override { said = true; }
+    void fileError(const std::string& /*message*/) override { said = true; }
+    bool said = false;
+};
+
+// One part of the file: the lines that begin in its range, read as though the range began at a
+// line's start. That holds unless a quoted field's line break came before the range: the part
+// before it then stops past the range's start, and this part is read again from there.
+// Lines are seldom shorter than this: room for the records of a range of the file is taken at
+// once, so that they are not copied as they come.
+constexpr long long shortLine = 16;
+
+template <class Import>
+struct Part {
+    csv::Range range;
+    Parsed<Import> parsed;  // lines counted from the part's start
+    long long stop = 0;     // where the part's reader stopped: the next record's start
+    long long lineEnds = 0;
+    bool clean = false;  // read whole, with nothing to say
+    std::atomic<long long> read{0};
+};
+
+template <class Import>
+void readPart(int fd, const Layout& layout, const std::atomic<bool>& given, Part<Import>& part) {
+    csv::Reader reader(fd, part.range, csv::Reader::keptBytes,
+                       std::max<std::size_t>(layout.used, 1));
+    csv::Record record;
+    Silent silent;
+    TextOutcome text;
+    part.parsed = {};
+    part.clean = false;
+    if (part.range.to >= 0) {
+        auto lines = static_cast<std::size_t>((part.range.to - part.range.from) / shortLine);
+        part.parsed.records.reserve(lines);
+        part.parsed.lines.reserve(lines);
+    }
+    while (reader.next(record)) {
+        typename Import::Record out = {};
+        if (given ||
+            !readLine<Import>(record, layout.places, layout.headerFields, layout.choices, silent,
+                              text, out) ||
+            silent.said) {
+            return;
+        }
+        part.parsed.records.push_back(out);
+        part.parsed.lines.push_back(record.line);
+        if ((part.parsed.records.size() & 4095) == 0) {
+            part.read = reader.lines() - 1;
+        }
+    }
+    part.stop = reader.offset();
+    part.lineEnds = reader.lines() - 1;
+    part.clean = reader.error() == 0;
+}
+
+// The start of the line after the one that holds `offset`, or the file's end.
+long long nextLineStart(int fd, long long offset, long long size) {
+    char block[4096];
+    for (long long at = offset; at < size;) {
+        ssize_t n = pread(fd, block, sizeof block, static_cast<off_t>(at));
+        if (n <= 0) {
+            return size;
+        }
+        if (const void* feed = std::memchr(block, '\n', static_cast<std::size_t>(n))) {
+            return at + (static_cast<const char*>(feed) - block) + 1;
+        }
+        at += n;
+    }
+    return size;
+}
+
+// Only a file this large is read in parts; a smaller one is read in order at once.
+constexpr long long partedBytes = 4LL << 20;
+constexpr unsigned mostParts = 8;
+
+unsigned partsFor(long long bytes) {
+    unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    return bytes < partedBytes ? 1 : std::clamp(cores / 2, 1U, mostParts);
+}
+
+// Reads the parts side by side, showing the lines read meanwhile; false when a part had to stop
+// (a finding, a read that failed) or no thread could be had.
+template <class Import>
+bool readParts(int fd, const Layout& layout, Progress& progress, long long before,
+               std::vector<std::unique_ptr<Part<Import>>>& parts) {
+    std::atomic<bool> given{false};
+    std::mutex lock;
+    std::condition_variable ended;
+    std::size_t done = 0;
+    std::vector<std::thread> hands;
+    for (auto& part : parts) {
+        try {
+            hands.emplace_back([&, p = part.get()] {
+                readPart(fd, layout, given, *p);
+                given = given || !p->clean;
+                std::lock_guard<std::mutex> held(lock);
+                ++done;
+                ended.notify_one();
+            });
+        } catch (const std::system_error&) {
+            given = true;
+            break;
+        }
+    }
+    {
+        std::unique_lock<std::mutex> held(lock);
+        while (done < hands.size()) {
+            ended.wait_for(held, std::chrono::milliseconds(100));
+            long long read = before;
+            for (const auto& part : parts) {
+                read += part->read;
+            }
+            progress.update(read);
+        }
+    }
+    for (std::thread& hand : hands) {
+        hand.join();
+    }
+    return !given && hands.size() == parts.size();
+}
+
+// Reads the lines after the header (which ends at `start`, after `before` line ends) in parts
+// side by side; false when the file is to be read in order instead.
+template <class Import>
+bool readSideBySide(int fd, const Layout& layout, long long start, long long before,
+                    Progress& progress, Parsed<Import>& parsed) {
+    struct stat status = {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    long long size = status.st_size;
+    unsigned count = partsFor(size - start);
+    if (count < 2) {
+        return false;
+    }
+    std::vector<std::unique_ptr<Part<Import>>> parts;
+    long long from = start;
+    for (unsigned i = 1; i <= count; ++i) {
+        long long to =
+            i == count ? -1 : nextLineStart(fd, start + (size - start) * i / count, size);
+        parts.push_back(std::make_unique<Part<Import>>());
+        parts.back()->range = {from, to};
+        from = std::max(from, to);
+    }
+    if (!readParts(fd, layout, progress, before, parts)) {
+        return false;
+    }
+    std::atomic<bool> given{false};
+    std::size_t records = 0;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i - 1]->stop != parts[i]->range.from) {
+            parts[i]->range.from = parts[i - 1]->stop;
+            readPart(fd, layout, given, *parts[i]);
+            if (!parts[i]->clean) {
+                return false;
+            }
+        }
+    }
+    for (const auto& part : parts) {
+        records += part->parsed.records.size();
+    }
+    parsed.records.reserve(records);
+    parsed.lines.reserve(records);
+    long long lineEnds = before;
+    for (auto& part : parts) {
+        parsed.records.insert(parsed.records.end(), part->parsed.records.begin(),
+                              part->parsed.records.end());
+        for (long long line : part->parsed.lines) {
+            parsed.lines.push_back(lineEnds + line);
+        }
+        lineEnds += part->lineEnds;
+        part->parsed = {};
+    }
+    progress.finish(lineEnds);
+    return true;
+}
+
+}  // namespace
+
+template <class Import>
+void parseInput(Input& input, const ImportOptions& options, Messages& messages, Progress& progress,
+                Parsed<Import>& parsed) {
+    struct stat status = {};
+    bool isFile = fstat(input.fd, &status) == 0 && S_ISREG(status.st_mode);
+    // A file is read with reads of its own, from its start, wherever its offset stands.
+    std::optional<csv::Reader> reader;
+    if (isFile) {
+        reader.emplace(input.fd, csv::Range{});
+    } else {
+        reader.emplace(input.fd);
+    }
+    Layout layout;
+    if (readHeader<Import>(*reader, options, messages, layout)) {
+        long long start = reader->offset();
+        long long before = reader->lines() - 1;
+        if (readSideBySide(input.fd, layout, start, before, progress, parsed)) {
+            return;
+        }
+        // The reader stands where the header ended: the parts had readers of their own.
+        parsed = {};
+        readInOrder(*reader, layout, messages, progress, parsed);
+    }
+    progress.finish(reader->lines() - 1);
+    if (reader->error() != 0) {
+        messages.fileError(std::string("cannot read: ") + std::strerror(reader->error()));
+    }
+}
+
+template void parseInput<FootballerImport>(Input&, const ImportOptions&, Messages&, Progress&,
+                                           Parsed<FootballerImport>&);
+template void parseInput<TeamImport>(Input&, const ImportOptions&, Messages&, Progress&,
+                                     Parsed<TeamImport>&);
+
+}  // namespace admin

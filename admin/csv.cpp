@@ -110,6 +110,10 @@ bool Reader::fill() {
         if (base_ == 0) {
             skipByteOrderMark();
         }
+        // A block that held the mark alone: the input goes on after it.
+        if (at_ == filled_) {
+            return fill();
+        }
     }
     return at_ < filled_;
 }
@@ -160,6 +164,7 @@ bool Reader::endRecord(Record& record) {
 }
 
 void Reader::begin(Record& record) {
+    recordStart_ = offset();
     record.line = line_;
     record.fields.clear();
     record.fieldCount = 0;
@@ -322,6 +327,10 @@ bool Reader::next(Record& record) {
     for (;;) {
         if (state_ == State::fieldStart && record.fieldCount == 0 && range_.to >= 0 &&
             offset() >= range_.to) {
+            return false;
+        }
+        if (at_ == filled_ && recordLimit_ >= 0 && offset() - recordStart_ > recordLimit_) {
+            tooLong_ = true;
             return false;
         }
         if (at_ == filled_ && !fill()) {

@@ -63,6 +63,11 @@ class Reader {
     // The next record, or false at the end of the input or after a read that failed.
     bool next(Record& record);
 
+    // A record of more than `bytes` bytes ends the records, as a failed read would, with
+    // tooLong() true: for a reader that reads ahead of where it is sure to begin at a record.
+    void limitRecords(long long bytes) { recordLimit_ = bytes; }
+    bool tooLong() const { return tooLong_; }
+
     // Records after this one keep at most `fields` fields, and no more than the first ones did.
     void keepFields(std::size_t fields) { fieldLimit_ = std::min(fields, fieldLimit_); }
 
@@ -97,6 +102,9 @@ class Reader {
     bool started_ = false;
     int error_ = 0;
     long long line_ = 1;
+    long long recordStart_ = 0;
+    long long recordLimit_ = -1;
+    bool tooLong_ = false;
     std::size_t byteLimit_;
     std::size_t fieldLimit_;
 

@@ -208,6 +208,7 @@ class Silent : public LineSink {
 // Lines are seldom shorter than this: room for the records of a range of the file is taken at
 // once, so that they are not copied as they come.
 constexpr long long shortLine = 16;
+constexpr long long longestRecord = 1 << 20;
 
 template <class Import>
 struct Part {
@@ -223,6 +224,9 @@ template <class Import>
 void readPart(int fd, const Layout& layout, const std::atomic<bool>& given, Part<Import>& part) {
     csv::Reader reader(fd, part.range, csv::Reader::keptBytes,
                        std::max<std::size_t>(layout.used, 1));
+    // A part that meets a record longer than any line gives up, so that the parts after it,
+    // which begin inside that record, never read far.
+    reader.limitRecords(longestRecord);
     csv::Record record;
     Silent silent;
     TextOutcome text;
@@ -249,23 +253,22 @@ void readPart(int fd, const Layout& layout, const std::atomic<bool>& given, Part
     }
     part.stop = reader.offset();
     part.lineEnds = reader.lines() - 1;
-    part.clean = reader.error() == 0;
+    part.clean = reader.error() == 0 && !reader.tooLong();
 }
 
-// The start of the line after the one that holds `offset`, or the file's end.
+// The start of the line after the one that holds `offset`, or -1 when none starts within a
+// window of it: a file of such long lines is read in order.
 long long nextLineStart(int fd, long long offset, long long size) {
-    char block[4096];
-    for (long long at = offset; at < size;) {
-        ssize_t n = pread(fd, block, sizeof block, static_cast<off_t>(at));
-        if (n <= 0) {
-            return size;
-        }
-        if (const void* feed = std::memchr(block, '\n', static_cast<std::size_t>(n))) {
-            return at + (static_cast<const char*>(feed) - block) + 1;
-        }
-        at += n;
+    constexpr std::size_t window = 1 << 16;
+    std::string block(window, '\0');
+    ssize_t n = pread(fd, block.data(), block.size(), static_cast<off_t>(offset));
+    const void* feed =
+        n > 0 ? std::memchr(block.data(), '\n', static_cast<std::size_t>(n)) : nullptr;
+    if (feed == nullptr) {
+        return -1;
     }
-    return size;
+    long long start = offset + (static_cast<const char*>(feed) - block.data()) + 1;
+    return start < size ? start : -1;
 }
 
 // Only a file this large is read in parts; a smaller one is read in order at once.
@@ -337,9 +340,12 @@ bool readSideBySide(int fd, const Layout& layout, long long start, long long bef
     for (unsigned i = 1; i <= count; ++i) {
         long long to =
             i == count ? -1 : nextLineStart(fd, start + (size - start) * i / count, size);
+        if (i < count && to < from) {
+            return false;
+        }
         parts.push_back(std::make_unique<Part<Import>>());
         parts.back()->range = {from, to};
-        from = std::max(from, to);
+        from = to;
     }
     if (!readParts(fd, layout, progress, before, parts)) {
         return false;

@@ -1,6 +1,7 @@
 // CSV as RFC 4180 has it, read in bounded memory and written for a spreadsheet.
 #include "admin/csv.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,6 +99,18 @@ bool Reader::fill() {
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        // A descriptor that does not wait: the reader waits for it, as for any stream.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && readable(-1)) {
+            continue;
+        }
+        if (n == 0 && base_ == 0 && filled_ == 0 && writerWait_ > 0) {
+            int wait = writerWait_;
+            writerWait_ = 0;
+            if (readable(wait)) {
+                continue;
+            }
+            unwritten_ = true;
+        }
         if (n <= 0) {
             error_ = n < 0 ? errno : 0;
             atEnd_ = true;
@@ -116,6 +129,16 @@ bool Reader::fill() {
         }
     }
     return at_ < filled_;
+}
+
+// Whether the input has something to read, or has ended, within `milliseconds` (-1: however
+// long that takes).
+bool Reader::readable(int milliseconds) const {
+    pollfd input = {fd_, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&input, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
 }
 
 void Reader::skipByteOrderMark() {

@@ -63,6 +63,11 @@ class Reader {
     // The next record, or false at the end of the input or after a read that failed.
     bool next(Record& record);
 
+    // An input that has no writer when it is first read (a FIFO nobody has opened yet) is
+    // waited on for up to `milliseconds` for one; unwritten() is true when none came.
+    void waitForWriter(int milliseconds) { writerWait_ = milliseconds; }
+    bool unwritten() const { return unwritten_; }
+
     // A record of more than `bytes` bytes ends the records, as a failed read would, with
     // tooLong() true: for a reader that reads ahead of where it is sure to begin at a record.
     void limitRecords(long long bytes) { recordLimit_ = bytes; }
@@ -81,6 +86,7 @@ class Reader {
   private:
     enum class State { fieldStart, unquoted, quoted, quoteSeen, stray };
     bool fill();
+    bool readable(int milliseconds) const;
     void skipByteOrderMark();
     bool step(Record& record);
     bool unquotedRun(Record& record);
@@ -105,6 +111,8 @@ class Reader {
     long long recordStart_ = 0;
     long long recordLimit_ = -1;
     bool tooLong_ = false;
+    int writerWait_ = 0;
+    bool unwritten_ = false;
     std::size_t byteLimit_;
     std::size_t fieldLimit_;
 

@@ -32,10 +32,6 @@ std::string checkInput(int fd, bool named) {
     if (named && !S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
         return "cannot import a device or a socket; - reads standard input";
     }
-    // The open did not wait for a FIFO's writer; the reads do, as reads of a pipe do.
-    if (named && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        return cannotRead(errno);
-    }
     return "";
 }
 

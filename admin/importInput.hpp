@@ -9,6 +9,9 @@
 
 namespace admin {
 
+// How long an import waits for a FIFO's first writer.
+inline constexpr int fifoWaitMilliseconds = 2000;
+
 struct Input {
     int fd = -1;
     bool owned = false;
@@ -21,8 +24,9 @@ struct Input {
 };
 
 // Opens `file` ("-": standard input) for reading: a regular file, or a FIFO or a pipe read as a
-// stream; a FIFO without a writer reads as empty. Returns why it cannot be read (a directory, a
-// device), or empty.
+// stream. The open never waits for a FIFO's writer: the reads wait, as they do for a pipe's, and
+// a FIFO that nobody opens to write to for a while reads as empty (fifoWait). Returns why it
+// cannot be read (a directory, a device), or empty.
 std::string openInput(const std::string& file, Input& input);
 
 // Where the findings about an input's lines go.

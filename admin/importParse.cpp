@@ -156,7 +156,10 @@ bool readHeader(csv::Reader& reader, const ImportOptions& options, LineSink& mes
     parseColumnNames<Import>(options.columns, names);
     csv::Record header;
     if (!reader.next(header)) {
-        if (reader.error() == 0) {
+        if (reader.unwritten()) {
+            messages.fileError("no process opened the FIFO to write to it within " +
+                               std::to_string(fifoWaitMilliseconds / 1000) + " seconds");
+        } else if (reader.error() == 0) {
             messages.fileError(std::string("the file is empty; its first line must name the "
                                            "columns: ") +
                                Import::shownColumns());
@@ -393,6 +396,9 @@ void parseInput(Input& input, const ImportOptions& options, Messages& messages, 
         reader.emplace(input.fd, csv::Range{});
     } else {
         reader.emplace(input.fd);
+        if (input.owned && S_ISFIFO(status.st_mode)) {
+            reader->waitForWriter(fifoWaitMilliseconds);
+        }
     }
     Layout layout;
     if (readHeader<Import>(*reader, options, messages, layout)) {

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LEAGUE_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${LEAGUE_FUZZ_SECONDS:-20}
 targets=(usersLoad legacyUsersLoad configLoad plantillasLoad jugadoresPlantillasLoad
-         futbolistasLoad equiposLoad consoleInput)
+         futbolistasLoad equiposLoad consoleInput csvReader)
 
 generator=()
 if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then

@@ -68,17 +68,42 @@ Reader::Reader(int fd, std::size_t fieldBytes, std::size_t fields)
 }
 
 Reader::Reader(int fd, Range range, std::size_t fieldBytes, std::size_t fields)
-    : fd_(fd),
-      range_(range),
-      ranged_(true),
+    : range_(range),
       base_(range.from),
       buffer_(table::allocateText(blockSize)),
       byteLimit_(fieldBytes),
       fieldLimit_(fields),
+      fd_(fd),
+      ranged_(true),
       bytes_(fieldBytes * fields) {}
 
 Reader::~Reader() {
     std::free(buffer_);
+}
+
+// One read into the buffer after what it holds: the bytes read, 0 at the end of the input, or -1
+// with errno. A read that was interrupted, or that found a descriptor that does not wait with
+// nothing to read yet, is made again; a FIFO that nobody has opened to write to yet is waited on
+// as waitForWriter says, once.
+ssize_t Reader::readSome(std::size_t room) {
+    for (;;) {
+        ssize_t n = ranged_ ? pread(fd_, buffer_ + filled_, room,
+                                    static_cast<off_t>(base_ + static_cast<long long>(filled_)))
+                            : read(fd_, buffer_ + filled_, room);
+        if (n < 0 &&
+            (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && readable(-1)))) {
+            continue;
+        }
+        if (n == 0 && base_ == 0 && filled_ == 0 && writerWait_ > 0) {
+            int wait = writerWait_;
+            writerWait_ = 0;
+            if (readable(wait)) {
+                continue;
+            }
+            unwritten_ = true;
+        }
+        return n;
+    }
 }
 
 // Reads the next block; everything before it has been taken into the record.
@@ -92,25 +117,7 @@ bool Reader::fill() {
     // The first read of an input goes on until it holds a whole byte-order mark or it ends.
     std::size_t wanted = started_ || base_ > 0 ? 1 : byteOrderMark.size();
     while (filled_ < wanted) {
-        std::size_t room = blockSize - filled_;
-        ssize_t n = ranged_ ? pread(fd_, buffer_ + filled_, room,
-                                    static_cast<off_t>(base_ + static_cast<long long>(filled_)))
-                            : read(fd_, buffer_ + filled_, room);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        // A descriptor that does not wait: the reader waits for it, as for any stream.
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && readable(-1)) {
-            continue;
-        }
-        if (n == 0 && base_ == 0 && filled_ == 0 && writerWait_ > 0) {
-            int wait = writerWait_;
-            writerWait_ = 0;
-            if (readable(wait)) {
-                continue;
-            }
-            unwritten_ = true;
-        }
+        ssize_t n = readSome(blockSize - filled_);
         if (n <= 0) {
             error_ = n < 0 ? errno : 0;
             atEnd_ = true;

@@ -9,6 +9,7 @@
 // then gives its errno; the input stays the caller's.
 #pragma once
 
+#include <sys/types.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,7 @@ class Reader {
   private:
     enum class State { fieldStart, unquoted, quoted, quoteSeen, stray };
     bool fill();
+    ssize_t readSome(std::size_t room);
     bool readable(int milliseconds) const;
     void skipByteOrderMark();
     bool step(Record& record);
@@ -97,35 +99,36 @@ class Reader {
     bool endRecord(Record& record);
     bool finishInput(Record& record);
 
-    int fd_;
+    // The input, and where the reader stands in it.
     Range range_;
-    bool ranged_;
     long long base_ = 0;  // the offset of the buffer's first byte in the input
     char* buffer_;
     std::size_t at_ = 0;
     std::size_t filled_ = 0;
-    bool atEnd_ = false;
-    bool started_ = false;
-    int error_ = 0;
     long long line_ = 1;
     long long recordStart_ = 0;
     long long recordLimit_ = -1;
-    bool tooLong_ = false;
-    int writerWait_ = 0;
-    bool unwritten_ = false;
     std::size_t byteLimit_;
     std::size_t fieldLimit_;
+    int fd_;
+    int error_ = 0;
+    int writerWait_ = 0;
+    bool ranged_;
+    bool atEnd_ = false;
+    bool started_ = false;
+    bool tooLong_ = false;
+    bool unwritten_ = false;
 
     // The record being read: its kept bytes and fields, and the field under way.
-    State state_ = State::fieldStart;
-    bool pendingReturn_ = false;  // a carriage return not yet known to end a line
-    std::vector<char> bytes_;     // room for every byte that is kept, so that none ever moves
+    std::vector<char> bytes_;  // room for every byte that is kept, so that none ever moves
     std::size_t used_ = 0;
     std::size_t fieldStart_ = 0;
-    bool keeping_ = true;
     std::uint64_t fieldSize_ = 0;
-    bool fieldQuoted_ = false;
     long long quoteLine_ = 0;
+    State state_ = State::fieldStart;
+    bool pendingReturn_ = false;  // a carriage return not yet known to end a line
+    bool keeping_ = true;
+    bool fieldQuoted_ = false;
 };
 
 // `text` as one CSV field: quoted where it holds a comma, a quote or a line break. A text field

@@ -87,7 +87,7 @@ class Lines {
     void number(int value) {
         separate();
         char digits[16];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         text_.append(digits, end);
     }
     void text(std::string_view value) {

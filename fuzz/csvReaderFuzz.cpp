@@ -39,28 +39,35 @@ struct RefRecord {
     std::uint64_t strayField = 0;
 };
 
+// The quoted start of a field at `at`, past its closing quote. Returns false when the input
+// ended inside its quotes.
+bool referenceQuoted(std::string_view in, std::size_t& at, long long& line, RefRecord& record,
+                     RefField& field) {
+    field.quoted = true;
+    long long opened = line;
+    for (++at; at < in.size(); ++at) {
+        if (in[at] != '"') {
+            line += in[at] == '\n' ? 1 : 0;
+            field.text += in[at];
+        } else if (at + 1 < in.size() && in[at + 1] == '"') {
+            field.text += '"';
+            ++at;
+        } else {
+            ++at;
+            return true;
+        }
+    }
+    record.unclosedQuote = opened;
+    return false;
+}
+
 // One field from `at`: quoted or not, up to the comma or the line end after it, which it leaves
 // unread. Returns false when the input ended inside its quotes.
 bool referenceField(std::string_view in, std::size_t& at, long long& line, RefRecord& record,
                     RefField& field) {
     if (at < in.size() && in[at] == '"') {
-        field.quoted = true;
-        long long opened = line;
-        for (++at;; ++at) {
-            if (at == in.size()) {
-                record.unclosedQuote = opened;
-                return false;
-            }
-            if (in[at] == '"' && at + 1 < in.size() && in[at + 1] == '"') {
-                field.text += '"';
-                ++at;
-            } else if (in[at] == '"') {
-                ++at;
-                break;
-            } else {
-                line += in[at] == '\n' ? 1 : 0;
-                field.text += in[at];
-            }
+        if (!referenceQuoted(in, at, line, record, field)) {
+            return false;
         }
         bool ends = at == in.size() || in[at] == ',' || in[at] == '\n' || in[at] == '\r';
         if (!ends && record.strayField == 0) {
@@ -68,8 +75,7 @@ bool referenceField(std::string_view in, std::size_t& at, long long& line, RefRe
         }
     }
     for (; at < in.size() && in[at] != ',' && in[at] != '\n'; ++at) {
-        bool lineEnd = in[at] == '\r' && (at + 1 == in.size() || in[at + 1] == '\n');
-        if (lineEnd) {
+        if (in[at] == '\r' && (at + 1 == in.size() || in[at + 1] == '\n')) {
             break;
         }
         field.text += in[at];

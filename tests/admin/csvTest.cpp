@@ -265,7 +265,7 @@ TEST(CsvWriteTest, EachTextComesBackAsItWas) {
 // Random texts of the bytes that matter to the writer, written as fields of lines and read back
 // in order: a reference check of the quoting against the reader.
 TEST(CsvWriteTest, RandomTextsComeBackThroughTheReader) {
-    std::mt19937 random(7);
+    std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same texts every run
     const std::string alphabet = "a,\"\r\n'=-+@ \t";
     std::vector<std::vector<std::string>> lines;
     std::string file;

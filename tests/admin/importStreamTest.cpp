@@ -159,7 +159,7 @@ struct LargeFile {
 
 // Footballers 1 to `largeLines` with a note across two lines each; `change` may alter line n
 // (from 2) of the file.
-LargeFile largeFile(const std::function<std::string(int, std::string)>& change) {
+LargeFile largeFile(const std::function<std::string(int, const std::string&)>& change) {
     LargeFile large;
     large.csv = "id,notes,team,name,price,value\r\n";
     for (int id = 1; id <= largeLines; ++id) {
@@ -202,7 +202,7 @@ void expectPartsAsInOrder(const std::string& csv, const std::vector<std::string>
 }
 
 TEST(ImportLargeFileTest, InPartsAsInOrder) {
-    LargeFile large = largeFile([](int /*line*/, std::string text) { return text; });
+    LargeFile large = largeFile([](int /*line*/, const std::string& text) { return text; });
     expectPartsAsInOrder(large.csv, {}, 0);
     harness::Setup setup = importing({"footballers", "players.csv"});
     setup.data["Futbolistas.txt"] = "";
@@ -216,13 +216,13 @@ TEST(ImportLargeFileTest, InPartsAsInOrder) {
 // A warning late in the file, and errors in two parts (an id that an early line holds too): the
 // file is read in order for them, and they name the lines they would in order.
 TEST(ImportLargeFileTest, FindingsNameTheirLinesAsInOrder) {
-    LargeFile warned = largeFile([](int line, std::string text) {
+    LargeFile warned = largeFile([](int line, const std::string& text) {
         return line == 2 * largeLines - 10
                    ? std::regex_replace(text, std::regex("Player"), "Player With A Long Name")
                    : text;
     });
     expectPartsAsInOrder(warned.csv, {"--cut"}, 0);
-    LargeFile refused = largeFile([](int line, std::string text) {
+    LargeFile refused = largeFile([](int line, const std::string& text) {
         if (line == largeLines) {
             return "17" + text.substr(text.find(','));
         }

@@ -3,6 +3,7 @@
 // every import gives the table it should, whose records read back with the store's loader as
 // the file gave them.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -250,7 +251,7 @@ struct Accepted {
     std::string csv;
     std::string out;
     std::string table;  // data/Futbolistas.txt or data/Equipos.txt afterwards
-    std::string err = "";
+    std::string err{};
     Changes data = {};
 };
 
@@ -400,7 +401,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImportTest, testing::ValuesIn(accepted),
 template <class Record>
 std::vector<Record> loaded(const std::string& text, int (*load)(const char*, Record**),
                            const int& count) {
-    std::string path = testing::TempDir() + "league-import-loaded.txt";
+    // A name of its own: the cases run side by side.
+    std::string path = testing::TempDir() + "league-import-XXXXXX";
+    int fd = mkstemp(path.data());
+    EXPECT_GE(fd, 0);
+    close(fd);
     std::ofstream(path, std::ios::binary) << text;
     Record* records = nullptr;
     EXPECT_EQ(load(path.c_str(), &records), 0);

@@ -228,9 +228,11 @@ bool isLeague() {
     return refuse("no data/ folder here, so this is no league (league-admin init makes one)");
 }
 
-bool lockTable(const char* path, season::Locks& locks) {
-    const char* tables[] = {path};
-    season::LockAttempt attempt = season::lockTables(tables);
+// Takes every lock of the league, as the user commands do: a session's carry links the tables it
+// did not change into the next generation, and would carry the old table past an import made
+// meanwhile.
+bool lockLeague(season::Locks& locks) {
+    season::LockAttempt attempt = season::lockEverything();
     switch (attempt.outcome) {
         case season::LockAttempt::Outcome::taken:
             locks = std::move(attempt.locks);
@@ -285,9 +287,7 @@ int importTable(const ImportOptions& options) {
     }
     Progress progress(input.name, input.fd);
     season::Locks locks;
-    const char* path =
-        options.table == ImportTable::teams ? TeamImport::path : FootballerImport::path;
-    if (!recoverLeague() || !isLeague() || !lockTable(path, locks)) {
+    if (!recoverLeague() || !isLeague() || !lockLeague(locks)) {
         return 1;
     }
     int status = options.table == ImportTable::teams

@@ -58,28 +58,31 @@ bool waitUntilReading(pid_t pid) {
     return false;
 }
 
-// A cronista's session holds the footballers from its sign-in: an import of footballers waits for
-// none and is refused, while one of teams goes ahead.
-TEST(ImportLockTest, ACronistasSessionKeepsTheFootballersImportOut) {
+// A session holds its tables from its sign-in to its carry, which takes the tables it did not
+// change from the current generation: an import waits for none and is refused while one runs,
+// and goes ahead once it has ended.
+TEST(ImportLockTest, ASessionKeepsAnImportOut) {
     harness::Setup footballers =
         importing({"footballers", "-"}, "id,team,name,price\n5,1,Eli Park,5\n");
+    harness::Setup teams = importing({"teams", "-"}, teamsHeader + "3,Harbour\n");
     harness::League league(footballers);
-    harness::Setup session;
-    harness::Running cronista = league.start(session);
-    cronista.type(cases::cass(""));
-    ASSERT_TRUE(cronista.waitForInput()) << cronista.out();
-    harness::Result refused = league.run(footballers);
-    EXPECT_EQ(refused.err,
-              "league-admin: another session is changing this league; try again "
-              "when it ends; nothing was imported\n");
-    EXPECT_EQ(refused.exitStatus, 1);
-    harness::Result teams = league.run(importing({"teams", "-"}, teamsHeader + "3,Harbour\n"));
-    EXPECT_EQ(teams.exitStatus, 0) << teams.err;
-    EXPECT_EQ(teams.data["Equipos.txt"], cases::teams + "03-Harbour\n");
-    cronista.type("6\n");
-    harness::Result visit = cronista.finish();
-    EXPECT_EQ(visit.exitStatus, 0);
-    EXPECT_EQ(visit.data["Futbolistas.txt"], cases::footballers);
+    for (const std::string& signIn : {cases::cass(""), cases::alba("")}) {
+        harness::Running session = league.start(harness::Setup{});
+        session.type(signIn);
+        ASSERT_TRUE(session.waitForInput()) << session.out();
+        for (const harness::Setup* import : {&footballers, &teams}) {
+            harness::Result refused = league.run(*import);
+            EXPECT_EQ(refused.err,
+                      "league-admin: another session is changing this league; try "
+                      "again when it ends; nothing was imported\n")
+                << signIn;
+            EXPECT_EQ(refused.exitStatus, 1);
+            EXPECT_EQ(refused.data["Futbolistas.txt"], cases::footballers);
+            EXPECT_EQ(refused.data["Equipos.txt"], cases::teams);
+        }
+        session.type("6\n");
+        EXPECT_EQ(session.finish().exitStatus, 0);
+    }
     harness::Result after = league.run(footballers);
     EXPECT_EQ(after.exitStatus, 0) << after.err;
     EXPECT_EQ(after.data["Futbolistas.txt"], cases::footballers + "05-001-Eli Park-5-0\n");

@@ -207,6 +207,23 @@ TEST(CsvLimitTest, KeepsTheFirstBytesAndCountsTheRest) {
     EXPECT_FALSE(reader.next(record));
 }
 
+// A reader that reads ahead of where it is sure of a record's start gives up on a record longer
+// than any line, at the block where it grows past the limit, and says so.
+TEST(CsvLimitTest, ARecordPastTheLimitEndsTheRecords) {
+    std::string input = "a,b\n\"" + std::string(300000, 'q') + "\"\nc\n";
+    ScratchFile file(input);
+    csv::Reader reader(file.fd(), csv::Range{});
+    reader.limitRecords(1 << 17);
+    csv::Record record;
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_FALSE(reader.next(record));
+    EXPECT_TRUE(reader.tooLong());
+    EXPECT_EQ(reader.error(), 0);
+    csv::Reader unlimited(file.fd(), csv::Range{});
+    EXPECT_TRUE(unlimited.next(record) && unlimited.next(record) && unlimited.next(record));
+    EXPECT_FALSE(unlimited.tooLong());
+}
+
 TEST(CsvLimitTest, AReadThatFailsEndsTheRecordsWithItsError) {
     int fd = open("/proc/self/mem", O_RDONLY);
     ASSERT_GE(fd, 0);

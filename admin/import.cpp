@@ -24,6 +24,7 @@
 #include "admin/importParse.hpp"
 #include "admin/progress.hpp"
 #include "admin/report.hpp"
+#include "admin/tableChange.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "console/caughtSignals.hpp"
@@ -76,13 +77,6 @@ void reportReferences(const League& league, const Parsed<FootballerImport>& pars
 
 void reportReferences(const League& /*league*/, const Parsed<TeamImport>& /*parsed*/,
                       const Ids& /*teams*/, Messages& /*messages*/) {}
-
-// What a rewrite of the loaded table would lose: a line that the loader reads otherwise than
-// it is written, or a text that it cuts.
-bool lostOnRewrite(const Finding& finding) {
-    return (finding.kind == Kind::line && finding.severity == Severity::error) ||
-           finding.kind == Kind::width;
-}
 
 bool refuse(const std::string& why) {
     std::fprintf(stderr, "league-admin: %s; nothing was imported\n", why.c_str());
@@ -228,24 +222,6 @@ bool isLeague() {
     return refuse("no data/ folder here, so this is no league (league-admin init makes one)");
 }
 
-// Takes every lock of the league, as the user commands do: a session's carry links the tables it
-// did not change into the next generation, and would carry the old table past an import made
-// meanwhile.
-bool lockLeague(season::Locks& locks) {
-    season::LockAttempt attempt = season::lockEverything();
-    switch (attempt.outcome) {
-        case season::LockAttempt::Outcome::taken:
-            locks = std::move(attempt.locks);
-            return true;
-        case season::LockAttempt::Outcome::busy:
-            return refuse(season::busyMessage);
-        case season::LockAttempt::Outcome::failed:
-            break;
-    }
-    return refuse("cannot lock this league: " + attempt.failure.path + ": " +
-                  attempt.failure.why());
-}
-
 }  // namespace
 
 std::optional<ImportTable> importTableNamed(std::string_view name) {
@@ -287,7 +263,7 @@ int importTable(const ImportOptions& options) {
     }
     Progress progress(input.name, input.fd);
     season::Locks locks;
-    if (!recoverLeague() || !isLeague() || !lockLeague(locks)) {
+    if (!recoverLeague() || !isLeague() || !lockLeague(locks, "nothing was imported")) {
         return 1;
     }
     int status = options.table == ImportTable::teams

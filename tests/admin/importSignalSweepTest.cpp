@@ -26,6 +26,8 @@ harness::Setup importUnder(std::vector<std::string> strace) {
     strace.insert(strace.begin(), {"strace", "-f", "-qq"});
     strace.push_back("--");
     setup.wrapper = strace;
+    // LeakSanitizer cannot look at a traced process; the sanitizers' other checks still run.
+    setup.environment = {"ASAN_OPTIONS=detect_leaks=0"};
     return setup;
 }
 

@@ -2,11 +2,9 @@
 // what its table holds, then the table with the file's records in it committed whole.
 #include "admin/import.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -253,9 +251,10 @@ std::string importOptionsProblem(const ImportOptions& options) {
     return "";
 }
 
-int importTable(const ImportOptions& options) {
-    console::CaughtSignals<std::size(endingSignals)> signals;
-    signals.catchAll(endingSignals, endBySignal);
+namespace {
+
+// The import from the file given, in the league folder, with the signals caught.
+int importIn(const ImportOptions& options) {
     Input input;
     if (std::string why = openInput(options.file, input); !why.empty()) {
         std::fprintf(stderr, "%s: error: %s\n", input.name.c_str(), why.c_str());
@@ -266,9 +265,17 @@ int importTable(const ImportOptions& options) {
     if (!recoverLeague() || !isLeague() || !lockLeague(locks, "nothing was imported")) {
         return 1;
     }
-    int status = options.table == ImportTable::teams
-                     ? importFile<TeamImport>(input, options, progress)
-                     : importFile<FootballerImport>(input, options, progress);
+    return options.table == ImportTable::teams
+               ? importFile<TeamImport>(input, options, progress)
+               : importFile<FootballerImport>(input, options, progress);
+}
+
+}  // namespace
+
+int importTable(const ImportOptions& options) {
+    console::CaughtSignals<std::size(endingSignals)> signals;
+    signals.catchAll(endingSignals, endBySignal);
+    int status = importIn(options);
     signals.releaseAll();
     return status;
 }

@@ -232,10 +232,12 @@ void parseInput(Input& input, const ImportOptions& options, Messages& messages, 
                 Parsed<Import>& parsed) {
     struct stat status = {};
     bool isFile = fstat(input.fd, &status) == 0 && S_ISREG(status.st_mode);
-    // A file is read with reads of its own, from its start, wherever its offset stands.
+    // A file is read with reads of its own, which the parts may share, from where its offset
+    // stands: standard input may be a file that something before the import has read from.
     std::optional<csv::Reader> reader;
     if (isFile) {
-        reader.emplace(input.fd, csv::Range{});
+        off_t offset = lseek(input.fd, 0, SEEK_CUR);
+        reader.emplace(input.fd, csv::Range{offset > 0 ? static_cast<long long>(offset) : 0, -1});
     } else {
         reader.emplace(input.fd);
         if (input.owned && S_ISFIFO(status.st_mode)) {

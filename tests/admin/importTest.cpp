@@ -471,6 +471,17 @@ TEST(ImportReadBackTest, ATeamsNameReadsBackWhole) {
     EXPECT_STREQ(records[3].name, "A, B \"C\"");
 }
 
+// Standard input that is a file is read from where it stands, as cat reads it: the lines that a
+// command before the import took are not read again.
+TEST(ImportTest, StandardInputIsReadFromWhereItStands) {
+    harness::Setup setup = adminRun::setup({}, {}, "skipped line\nid,name\n3,Harbour\n");
+    setup.wrapper = {"sh", "-c", "read skipped; \"$0\" import teams -"};
+    harness::Result result = harness::run(setup);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.data["Equipos.txt"], cases::teams + "03-Harbour\n");
+}
+
 // The table keeps the permissions it had, as every rewrite of a table does.
 TEST(ImportWriteTest, KeepsTheTablesPermissions) {
     harness::Setup setup = importing(teams(), "id,name\n5,Quay\n");

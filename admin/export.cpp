@@ -106,9 +106,14 @@ class Lines {
             flush();
         }
     }
+    // False, with errno that of the write that failed, once any block could not be written.
     bool flush() {
-        ok_ = ok_ && to_.write(text_);
+        if (ok_ && !to_.write(text_)) {
+            ok_ = false;
+            error_ = errno;
+        }
         text_.clear();
+        errno = ok_ ? errno : error_;
         return ok_;
     }
     int records() const { return lines_ - 1; }
@@ -125,6 +130,7 @@ class Lines {
     std::string text_;
     bool first_ = true;
     bool ok_ = true;
+    int error_ = 0;
     int lines_ = 0;
 };
 

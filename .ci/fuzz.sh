@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LEAGUE_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${LEAGUE_FUZZ_SECONDS:-20}
 targets=(usersLoad legacyUsersLoad configLoad plantillasLoad jugadoresPlantillasLoad
-         futbolistasLoad equiposLoad consoleInput puntosLoad jornadasLoad alineacionesLoad)
+         futbolistasLoad equiposLoad consoleInput puntosLoad jornadasLoad alineacionesLoad
+         csvReader)
 
 generator=()
 if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then

@@ -1,11 +1,15 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "admin/check.hpp"
+#include "admin/export.hpp"
+#include "admin/import.hpp"
 #include "admin/init.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
@@ -19,9 +23,9 @@ namespace {
 void printHelp() {
     std::fputs(
         "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
-        "Start a league, check its tables and manage its users. A league folder holds the\n"
-        "tables in data/ and what league writes in outputfiles/; it is the working directory\n"
-        "unless -C or DIR names another.\n"
+        "Start a league, check its tables, manage its users, and import and export its tables\n"
+        "as CSV. A league folder holds the tables in data/ and what league writes in\n"
+        "outputfiles/; it is the working directory unless -C or DIR names another.\n"
         "\n"
         "Commands:\n"
         "  init [--demo] [DIR]          make a new league in DIR: empty tables and a\n"
@@ -32,13 +36,29 @@ void printHelp() {
         "  user passwd USERNAME         give a user a new password\n"
         "  user remove USERNAME         remove a user\n"
         "  user list                    list the users, without their passwords\n"
+        "  import teams FILE            put the teams or footballers of a CSV file into their\n"
+        "  import footballers FILE      table: a line whose id the table holds replaces that\n"
+        "                               record, a new id is added; - reads standard input\n"
+        "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
+        "                               is users, configuration, rosters, membership,\n"
+        "                               footballers or teams\n"
         "A password is read from the terminal, twice and without echo, or else as one line of\n"
-        "standard input; never from the command line.\n"
+        "standard input; never from the command line. A CSV file to import starts with a\n"
+        "header row naming its columns: id,name for teams, id,team,name,price,value for\n"
+        "footballers (value may be left out); other columns are ignored.\n"
         "\n"
         "Options:\n"
         "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
         "      --demo           init: fill the new league with the demo league\n"
         "      --strict         check: count warnings as errors\n"
+        "      --columns=MAP    import: the header names of the columns, as COLUMN=NAME\n"
+        "                       pairs separated by commas (id=Number,name=Player)\n"
+        "      --cut            import: cut a name longer than its field at its width\n"
+        "      --dash=CHAR      import: put CHAR in the place of each '-' in a footballer's\n"
+        "                       name, which cannot hold one\n"
+        "      --with-passwords\n"
+        "                       export users: the passwords too, which the table keeps in\n"
+        "                       the clear; a new FILE is readable by its owner alone\n"
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"
@@ -59,21 +79,56 @@ struct Options {
     console::CommonOptions common;
     bool demo = false;
     bool strict = false;
+    bool cut = false;
+    const char* dash = nullptr;
+    const char* columns = nullptr;
+    bool withPasswords = false;
     std::vector<std::string_view> words;  // the command and its arguments
 };
 
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum : int { demoOption = console::ownOption, strictOption };
+    enum : int {
+        demoOption = console::ownOption,
+        strictOption,
+        cutOption,
+        dashOption,
+        columnsOption,
+        passwordsOption
+    };
     static constexpr option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
         {"strict", no_argument, nullptr, strictOption},
+        {"cut", no_argument, nullptr, cutOption},
+        {"dash", required_argument, nullptr, dashOption},
+        {"columns", required_argument, nullptr, columnsOption},
+        {"with-passwords", no_argument, nullptr, passwordsOption},
     };
     static constexpr auto longOptions = console::withCommonOptions(ownOptions);
     console::OptionParser parser(program, argc, argv, longOptions, options.common);
     for (int option; (option = parser.next()) != -1;) {
-        options.demo = options.demo || option == demoOption;
-        options.strict = options.strict || option == strictOption;
+        switch (option) {
+            case demoOption:
+                options.demo = true;
+                break;
+            case strictOption:
+                options.strict = true;
+                break;
+            case cutOption:
+                options.cut = true;
+                break;
+            case dashOption:
+                options.dash = parser.argument();
+                break;
+            case columnsOption:
+                options.columns = parser.argument();
+                break;
+            case passwordsOption:
+                options.withPasswords = true;
+                break;
+            default:
+                break;
+        }
     }
     if (parser.status() != 0) {
         return parser.status();
@@ -82,7 +137,7 @@ int parseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-enum class Action { init, check, userAdd, userPasswd, userRemove, userList };
+enum class Action { init, check, userAdd, userPasswd, userRemove, userList, import, exportTable };
 
 // What a command's words name, and how many arguments it takes after them.
 struct CommandForm {
@@ -100,6 +155,8 @@ constexpr CommandForm commandForms[] = {
     {"user passwd", Action::userPasswd, 1, 1, "USERNAME"},
     {"user remove", Action::userRemove, 1, 1, "USERNAME"},
     {"user list", Action::userList, 0, 0, "no argument"},
+    {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
+    {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
 };
 
 struct Command {
@@ -152,6 +209,19 @@ int parseCommand(const Options& options, Command& command) {
     if (options.strict && form->action != Action::check) {
         return usage("'--strict' is an option of check, not of " + quotedWord(form->words));
     }
+    const std::pair<bool, const char*> importOnly[] = {{options.cut, "--cut"},
+                                                       {options.dash != nullptr, "--dash"},
+                                                       {options.columns != nullptr, "--columns"}};
+    for (auto [given, name] : importOnly) {
+        if (given && form->action != Action::import) {
+            return usage(quotedWord(name) + " is an option of import, not of " +
+                         quotedWord(form->words));
+        }
+    }
+    if (options.withPasswords && form->action != Action::exportTable) {
+        return usage("'--with-passwords' is an option of export, not of " +
+                     quotedWord(form->words));
+    }
     return 0;
 }
 
@@ -167,6 +237,42 @@ int runCheck(const Command& command, bool strict) {
         check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
     }
     return admin::check(check);
+}
+
+int runImport(const Command& command, const Options& options) {
+    std::optional<admin::ImportTable> table = admin::importTableNamed(command.arguments[0]);
+    if (!table) {
+        return usage("'import' takes teams or footballers, not " +
+                     quotedWord(command.arguments[0]));
+    }
+    admin::ImportOptions import;
+    import.table = *table;
+    import.file = command.arguments[1];
+    import.cut = options.cut;
+    import.dash = options.dash != nullptr ? options.dash : "";
+    import.columns = options.columns != nullptr ? options.columns : "";
+    if (std::string problem = admin::importOptionsProblem(import); !problem.empty()) {
+        return usage(problem);
+    }
+    return admin::importTable(import);
+}
+
+int runExport(const Command& command, const Options& options) {
+    std::optional<admin::ExportTable> table = admin::exportTableNamed(command.arguments[0]);
+    if (!table) {
+        return usage(
+            "'export' takes users, configuration, rosters, membership, footballers or "
+            "teams, not " +
+            quotedWord(command.arguments[0]));
+    }
+    if (options.withPasswords && *table != admin::ExportTable::users) {
+        return usage("'--with-passwords' is an option of export users");
+    }
+    admin::ExportOptions exported;
+    exported.table = *table;
+    exported.file = command.arguments.size() > 1 ? std::string(command.arguments[1]) : "";
+    exported.withPasswords = options.withPasswords;
+    return admin::exportTable(exported);
 }
 
 int run(const Command& command, const Options& options) {
@@ -186,6 +292,10 @@ int run(const Command& command, const Options& options) {
             return admin::userRemove(a[0]);
         case Action::userList:
             return admin::userList();
+        case Action::import:
+            return runImport(command, options);
+        case Action::exportTable:
+            return runExport(command, options);
     }
     return 1;
 }

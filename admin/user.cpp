@@ -17,6 +17,7 @@
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
+#include "admin/tableChange.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "console/hiddenInput.hpp"
@@ -87,41 +88,15 @@ bool refused(const TextRule& rule, std::string_view text) {
     return true;
 }
 
-// What a rewrite of the loaded table would lose: a line that the loader reads otherwise than
-// it is written, or a text that it cuts.
-bool lostOnRewrite(const Finding& finding) {
-    return (finding.kind == Kind::line && finding.severity == Severity::error) ||
-           finding.kind == Kind::width;
-}
-
 bool isAnything(const Finding& /*finding*/) {
     return true;
-}
-
-// Takes every lock of the league, so that no session runs while the users table changes; false,
-// with the reason on standard error, when another process holds one.
-bool lockLeague(season::Locks& locks) {
-    season::LockAttempt attempt = season::lockEverything();
-    switch (attempt.outcome) {
-        case season::LockAttempt::Outcome::taken:
-            locks = std::move(attempt.locks);
-            return true;
-        case season::LockAttempt::Outcome::busy:
-            refuse(std::string(season::busyMessage) + "; nothing was changed");
-            return false;
-        case season::LockAttempt::Outcome::failed:
-            break;
-    }
-    refuse("cannot lock this league: " + attempt.failure.path + ": " + attempt.failure.why() +
-           "; nothing was changed");
-    return false;
 }
 
 // Loads the users table for a change, holding the league's locks in `locks` until the change is
 // written; false, with the reasons on standard error, when the table cannot be read or must not
 // be rewritten, or the league is not whole or not free.
 bool readForChange(Loaded<User>& users, season::Locks& locks) {
-    if (!finishEarlierCarry() || !lockLeague(locks)) {
+    if (!finishEarlierCarry() || !lockLeague(locks, "nothing was changed")) {
         return false;
     }
     Report report;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace bench {
@@ -181,6 +182,28 @@ bool writeLinks(const std::string& path, const LeagueSize& size, Random& random)
     return out.close();
 }
 
+// The footballers of an import, each given to `take` (id, team, name, price, value), ids 1 to
+// `count` in order.
+template <class Take>
+void eachImportedFootballer(long long count, Take take) {
+    Random random(0x696d706f7274ULL);
+    long long teams = leagueSize(count).teams;
+    char name[24];
+    for (long long id = 1; id <= count; ++id) {
+        long long team = id % 100 == 42 ? teams + random.in(1, 100) : random.in(1, teams);
+        inventName(random, name);
+        if (id % 50 == 7) {
+            // "Kori Denmar" becomes "Kori, Denmar": a comma that the CSV must quote.
+            char* blank = std::strchr(name, ' ');
+            std::memmove(blank + 1, blank, std::strlen(blank) + 1);
+            *blank = ',';
+        }
+        long long price = random.in(1, 300);
+        long long value = id % 31 == 5 ? -random.in(1, 50) : random.in(0, 100);
+        take(id, team, name, price, value);
+    }
+}
+
 bool makeDirectory(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -214,6 +237,37 @@ bool writeLeague(const std::string& directory, long long footballers) {
            writeFootballers(data + "Futbolistas.txt", size, footballersRandom) &&
            writeRosters(data + "Plantillas.txt", size, rosters) &&
            writeLinks(data + "Jugadores_Plantillas.txt", size, links);
+}
+
+bool writeFootballersCsv(const std::string& path, long long footballers) {
+    TableOut out(path);
+    if (!out.isOpen()) {
+        return false;
+    }
+    std::fputs("id,team,name,price,value\r\n", out.get());
+    eachImportedFootballer(footballers, [&](long long id, long long team, const char* name,
+                                            long long price, long long value) {
+        const char* format = std::strchr(name, ',') != nullptr || id % 7 == 3
+                                 ? "%lld,%lld,\"%s\",%lld,%lld\r\n"
+                                 : "%lld,%lld,%s,%lld,%lld\r\n";
+        std::fprintf(out.get(), format, id, team, name, price, value);
+    });
+    return out.close();
+}
+
+bool writeFootballersTable(const std::string& path, long long footballers) {
+    TableOut out(path);
+    if (!out.isOpen()) {
+        return false;
+    }
+    eachImportedFootballer(footballers, [&](long long id, long long team, const char* name,
+                                            long long price, long long value) {
+        const char* format = id % 5 == 1    ? "%lld-%lld-%s-%lld-%lld\n"
+                             : id % 11 == 3 ? "%05lld-%05lld-%s-%lld-%lld\n"
+                                            : "%02lld-%03lld-%s-%lld-%lld\n";
+        std::fprintf(out.get(), format, id, team, name, price, value);
+    });
+    return out.close();
 }
 
 }  // namespace bench

@@ -30,4 +30,14 @@ inline constexpr const char* cronistaPassword = "ledger22";
 // written.
 bool writeLeague(const std::string& directory, long long footballers);
 
+// Writes `footballers` footballers for league-admin import as a CSV file, as a spreadsheet saves
+// one: a header row, CRLF line ends, ids 1 to `footballers` each once, the teams of a league of
+// that size (now and then one that it lacks), some names quoted, some holding a comma, some
+// negative values. Returns false with errno set when the file cannot be written.
+bool writeFootballersCsv(const std::string& path, long long footballers);
+
+// The same footballers as lines of data/Futbolistas.txt, some of them in other forms than the
+// written one (no zero padding, extra zeros), as writeLeague gives them.
+bool writeFootballersTable(const std::string& path, long long footballers);
+
 }  // namespace bench

@@ -53,13 +53,13 @@ TEST(AdminManTest, NamesEveryOptionOfTheHelp) {
     harness::Result help = harness::run(adminRun::setup({"--help"}));
     std::string page = pageText();
     std::string options = help.out.substr(help.out.find("Options:"));
-    std::regex option(R"((^|[ ,])(--?[a-zA-Z]+))");
+    std::regex option(R"((^|[ ,])(--?[a-zA-Z][-a-zA-Z]*))");
     int found = 0;
     for (std::sregex_iterator it(options.begin(), options.end(), option), end; it != end; ++it) {
         ++found;
         EXPECT_TRUE(onPage(page, (*it)[2])) << (*it)[2] << " is not on the page";
     }
-    EXPECT_EQ(found, 6);
+    EXPECT_EQ(found, 10);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// What every league-admin command that rewrites a table needs: every lock of the league while it
+// reads and writes, and the rule of which tables may be written back at all.
+#pragma once
+
+#include "admin/report.hpp"
+#include "season/season.hpp"
+
+namespace admin {
+
+// Takes every lock of the league into `locks`, so that no session runs while a table changes: a
+// session's carry takes the tables it did not change from the current generation, and would
+// carry an old table past the change. False, with the reason on standard error ending in
+// "; `unchanged`", when another process holds one or they cannot be taken.
+bool lockLeague(season::Locks& locks, const char* unchanged);
+
+// What a rewrite of a loaded table would lose: a line that the loader reads otherwise than it
+// is written, or a text that it cuts.
+bool lostOnRewrite(const Finding& finding);
+
+}  // namespace admin

@@ -8,12 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "admin/demoLeague.hpp"
 #include "admin/tables.hpp"
+#include "console/commandLine.hpp"
+#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 
@@ -71,10 +74,12 @@ void report(const std::string& what, const std::string& path) {
                  std::strerror(errno));
 }
 
-// Makes `path` as a folder unless it is one already.
-bool makeFolder(const std::string& path, Made& made) {
+// Makes `path` as a folder unless it is one already; `shown` names it in a report, and the
+// removal of what init made finds it at `kept`.
+bool makeFolder(const std::string& path, const std::string& shown, const std::string& kept,
+                Made& made) {
     if (mkdir(path.c_str(), 0777) == 0) {
-        made.folder(path);
+        made.folder(kept);
         return true;
     }
     struct stat status = {};
@@ -84,7 +89,7 @@ bool makeFolder(const std::string& path, Made& made) {
     if (errno == EEXIST) {
         errno = ENOTDIR;
     }
-    report("cannot make the folder", path);
+    report("cannot make the folder", shown);
     return false;
 }
 
@@ -128,15 +133,21 @@ int init(const char* folder, bool demo) {
     std::string shown = folder;
     std::string prefix = shown == "." ? "" : shown + (shown.ends_with('/') ? "" : "/");
     Made made;
-    if (!prefix.empty() && !makeFolder(shown, made)) {
-        return 1;
+    if (!prefix.empty()) {
+        // Removed again from inside the folder, should init fail.
+        std::error_code error;
+        std::string absolute = std::filesystem::absolute(shown, error).string();
+        if (!makeFolder(shown, shown, absolute, made) ||
+            !console::enterLeagueFolder("league-admin", shown.c_str())) {
+            return 1;
+        }
     }
     // A folder that a carry of league --persist left unfinished is made whole before it is
     // looked at.
-    if (!recoverLeague(shown.c_str())) {
+    if (!recoverLeague()) {
         return 1;
     }
-    std::string present = firstPresent(prefix);
+    std::string present = firstPresent("");
     if (!present.empty()) {
         std::fprintf(stderr,
                      "league-admin: %s already holds a league (%s is there); nothing was "
@@ -144,18 +155,30 @@ int init(const char* folder, bool demo) {
                      shown == "." ? "this folder" : shown.c_str(), present.c_str());
         return 1;
     }
-    if (!makeFolder(prefix + "data", made) || !makeFolder(prefix + "outputfiles", made)) {
+    if (!makeFolder("data", prefix + "data", "data", made) ||
+        !makeFolder("outputfiles", prefix + "outputfiles", "outputfiles", made)) {
         return 1;
     }
     for (const char* table : leagueFiles::dataTables) {
-        std::string path = prefix + table;
         // The users table holds the passwords as typed: it is its owner's alone.
         mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
-        if (!writeTable(path, newText(table, demo), mode)) {
-            report("cannot write", path);
+        if (!writeTable(table, newText(table, demo), mode)) {
+            report("cannot write", prefix + table);
             return 1;
         }
-        made.file(path);
+        made.file(table);
+    }
+    // The league keeps a history of its changes from the start.
+    struct stat status = {};
+    bool hadSeason = lstat(".season", &status) == 0;
+    if (season::Result<season::Done> seasoned = season::makeSeasonLeague(); !seasoned) {
+        if (!hadSeason) {
+            std::error_code error;
+            std::filesystem::remove_all(".season", error);
+        }
+        std::fprintf(stderr, "league-admin: cannot make the season of %s: %s; nothing was made\n",
+                     shown.c_str(), seasoned.failure().text().c_str());
+        return 1;
     }
     made.keep();
     tellWhatIsNext(shown, demo);

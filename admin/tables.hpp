@@ -62,10 +62,10 @@ inline constexpr std::string_view administrador = "administrador";
 // it stands; any other role must fit the field with its NUL.
 void storeRole(User& user, std::string_view role);
 
-// Finishes or rolls back a carry that league --persist left unfinished in the league `folder`,
-// as every start of league-admin does before it reads or writes a table. False, with the reason
-// on standard error, when it cannot.
-bool recoverLeague(const char* folder = ".");
+// Finishes or rolls back a carry that league --persist left unfinished, as every start of
+// league-admin does before it reads or writes a table, and names a table changed outside the
+// league since the last carry. False, with the reason on standard error, when it cannot.
+bool recoverLeague();
 
 // The six tables of a league.
 struct League {

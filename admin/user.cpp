@@ -100,29 +100,47 @@ bool isAnything(const Finding& /*finding*/) {
     return true;
 }
 
-// Takes every lock of the league, so that no session runs while the users table changes; false,
-// with the reason on standard error, when another process holds one.
-bool lockLeague(season::Locks& locks) {
-    season::LockAttempt attempt = season::lockEverything();
-    switch (attempt.outcome) {
-        case season::LockAttempt::Outcome::taken:
-            locks = std::move(attempt.locks);
-            return true;
-        case season::LockAttempt::Outcome::busy:
-            refuse(std::string(season::busyMessage) + "; nothing was changed");
-            return false;
-        case season::LockAttempt::Outcome::failed:
-            break;
+// The locks a user command holds while it changes the users table: every table's, so that no
+// session runs meanwhile, and the users table's own.
+struct LeagueLocks {
+    season::Locks tables;
+    season::Locks users;
+};
+
+bool refusedLock(const season::Result<season::Locks>& attempt) {
+    if (attempt) {
+        return false;
     }
-    refuse("cannot lock this league: " + attempt.failure.path + ": " + attempt.failure.why() +
-           "; nothing was changed");
-    return false;
+    const season::Failure& failure = attempt.failure();
+    if (failure.busy()) {
+        refuse(std::string(season::busyMessage) + "; nothing was changed");
+    } else if (failure.namesPath) {
+        refuse(failure.text());
+    } else {
+        refuse("cannot lock this league: " + failure.text() + "; nothing was changed");
+    }
+    return true;
+}
+
+// Takes the league's locks; false, with the reason on standard error, when another process
+// holds one.
+bool lockLeague(LeagueLocks& locks) {
+    season::Result<season::Locks> tables = season::lockEverything();
+    if (refusedLock(tables)) {
+        return false;
+    }
+    season::Result<season::Locks> users = season::lockUsers(season::Share::exclusive);
+    if (refusedLock(users)) {
+        return false;
+    }
+    locks = {std::move(*tables), std::move(*users)};
+    return true;
 }
 
 // Loads the users table for a change, holding the league's locks in `locks` until the change is
 // written; false, with the reasons on standard error, when the table cannot be read or must not
 // be rewritten, or the league is not whole or not free.
-bool readForChange(Loaded<User>& users, season::Locks& locks) {
+bool readForChange(Loaded<User>& users, LeagueLocks& locks) {
     if (!recoverLeague() || !lockLeague(locks)) {
         return false;
     }
@@ -223,15 +241,34 @@ bool readPassword(std::string& password) {
     return !refused(passwordRule, password);
 }
 
-// Replaces the old table with `users`, whole or not at all; the store's writer keeps the old
-// file's permissions.
+// Replaces the old table with `users`, whole or not at all, as one transaction by the operator:
+// a carry in a season league, else the table written in place. The table keeps its permissions.
 int writeBack(table::Array<User>& users) {
-    if (writeUsers(leagueFiles::users, users.get()) != 0) {
-        refuse(std::string("cannot write ") + leagueFiles::users + ": " + std::strerror(errno) +
-               "; the table was not changed");
+    season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
+        if (writeUsers(transaction.replacement(leagueFiles::users).c_str(), users.get()) != 0) {
+            return season::failureAt(leagueFiles::users);
+        }
+        // The writer released the array.
+        users.release();
+        return season::Done{};
+    };
+    season::Result<season::CarryOutcome> result =
+        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
+    if (!result) {
+        const season::Failure& failure = result.failure();
+        refuse(failure.namesPath
+                   ? failure.text()
+                   : "cannot write " + failure.text() + "; the table was not changed");
         return 1;
     }
-    users.release();
+    for (const std::string& warning : result->warnings) {
+        refuse(warning);
+    }
+    if (result->unfinished) {
+        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
+               result->unfinished->text() + " (the next start finishes it)");
+        return 1;
+    }
     return 0;
 }
 
@@ -245,7 +282,7 @@ void putText(char* field, std::size_t size, std::string_view text) {
 template <class Change>
 int changeUser(std::string_view username, Change change) {
     Loaded<User> users;
-    season::Locks locks;
+    LeagueLocks locks;
     if (!readForChange(users, locks)) {
         return 1;
     }
@@ -267,7 +304,7 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
         return 1;
     }
     Loaded<User> users;
-    season::Locks locks;
+    LeagueLocks locks;
     if (!readForChange(users, locks)) {
         return 1;
     }

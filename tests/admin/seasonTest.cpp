@@ -2,6 +2,7 @@
 // finished or rolled back at every start, a check names one that cannot be, and the users table
 // is never changed while a session holds any table of the league.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A generation folder that a carry began and never recorded: what a carry killed early leaves.
-void leaveAnUnrecordedGeneration(const std::string& league) {
-    fs::create_directories(fs::path(league) / ".season/000001/data");
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
-// In a league that has a season, a .data.new in no state that a carry leaves: recovery cannot
-// tell what to make of it.
-void leaveAStrayNextLink(const std::string& league) {
-    fs::create_directories(fs::path(league) / ".season/locks");
-    fs::create_directory(fs::path(league) / ".data.new");
+// A generation folder that a carry began and never recorded, with the intent that names it:
+// what a carry killed early leaves.
+void leaveAnUnrecordedGeneration(const std::string& league) {
+    fs::create_directories(fs::path(league) / ".season/000001/data");
+    writeText(fs::path(league) / ".season/intent", "carry 1\n");
+}
+
+// A carry that swapped data in and whose record is gone: recovery cannot tell what to keep of
+// the generation before, so it cannot finish it.
+void leaveASwappedCarryWithoutItsRecord(const std::string& league) {
+    fs::path root(league);
+    fs::create_directories(root / ".season/000001");
+    fs::rename(root / "data", root / ".season/000001/data");
+    fs::create_directory_symlink(".season/000001/data", root / "data");
+    writeText(root / ".season/intent", "carry 1\n");
 }
 
 TEST(AdminSeasonTest, EveryStartRollsBackACarryLeftUnfinished) {
@@ -40,22 +50,22 @@ TEST(AdminSeasonTest, EveryStartRollsBackACarryLeftUnfinished) {
 
 TEST(AdminSeasonTest, ACheckNamesACarryThatCannotBeFinished) {
     harness::Setup setup = adminRun::setup({"check"});
-    setup.prepare = leaveAStrayNextLink;
+    setup.prepare = leaveASwappedCarryWithoutItsRecord;
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.out,
-              ".data.new: error: an unfinished carry of league --persist, which cannot be "
-              "finished: left by an earlier carry in no state it knows\n");
+              ".season/000001/carry: error: an unfinished carry of league --persist, which cannot "
+              "be finished: no record of the carry that data links to\n");
     EXPECT_EQ(result.exitStatus, 1);
 }
 
 TEST(AdminSeasonTest, NoUserChangesInALeagueThatIsNotWhole) {
     harness::Setup setup =
         adminRun::setup({"user", "add", "Ivy Lark", "ivy", "cronista"}, {}, "pw6\n");
-    setup.prepare = leaveAStrayNextLink;
+    setup.prepare = leaveASwappedCarryWithoutItsRecord;
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.err,
-              "league-admin: cannot finish an earlier carry: .data.new: left by an earlier carry "
-              "in no state it knows\n");
+              "league-admin: cannot finish an earlier carry: .season/000001/carry: no record of "
+              "the carry that data links to\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.data, setup.data);
 }

@@ -1,5 +1,11 @@
-// The history of carries: the last 10 are kept with their time and user, --history lists them,
-// and --restore ID puts back the tables that carry replaced, as a carry of its own.
+// The history of carries: the last carries that the league's setting keeps (here 10) are listed
+// by --history with their time and user, and --restore ID puts the league back as it was right
+// before carry ID, as a carry of its own.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +26,12 @@ using seasonCase::visit;
 const std::string buyDev = cases::alba("2\n0\n3\n4\n5\n6\n");
 const std::string dropDev = cases::alba("2\n0\n4\n4\n5\n6\n");
 
+// The account that the tests run as: a restore is the operator's, named by it.
+std::string operatorName() {
+    const passwd* entry = getpwuid(geteuid());
+    return entry != nullptr ? entry->pw_name : "uid " + std::to_string(geteuid());
+}
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> found;
     std::size_t start = 0;
@@ -34,7 +46,12 @@ class HistoryTest : public ::testing::Test {
     // Twelve carries: eleven that flip the membership, then one that changes both tables. The
     // tables after each carry, by its id (carry 1 follows the league as it began, generation 0).
     void SetUp() override {
-        league_ = std::make_unique<harness::League>(visit(""));
+        harness::Setup setup = visit("");
+        setup.prepare = [](const std::string& work) {
+            std::filesystem::create_directory(work + "/.season");
+            std::ofstream(work + "/.season/settings") << "history 10\n";
+        };
+        league_ = std::make_unique<harness::League>(setup);
         after_.push_back(visit("").data);
         for (int carry = 1; carry <= 12; ++carry) {
             const std::string& keys =
@@ -80,18 +97,22 @@ TEST_F(HistoryTest, TwelveCarriesKeepTheLastTen) {
     EXPECT_EQ(gone.data, after_[12]);
 }
 
-// A restore puts back what that carry replaced, and only that: the rosters and the membership
-// of carry 12, the membership alone of carry 5; each restore is a carry that a later one undoes.
+// A restore puts every table back as it was right before that carry, and says which carries it
+// undoes: the rosters and the membership of carry 12; the membership as before carry 5 (the
+// rosters then were as they are now); each restore is a carry that a later one undoes.
 TEST_F(HistoryTest, RestorePutsBackTheTablesThatCarryReplaced) {
     harness::Result both = run({"--restore", "12"});
     EXPECT_EQ(both.exitStatus, 0) << describe(both);
     EXPECT_EQ(both.out,
-              "Put back data/Plantillas.txt data/Jugadores_Plantillas.txt as they were before "
-              "carry 12, as carry 13.\n");
+              "Put back data/Plantillas.txt and data/Jugadores_Plantillas.txt as they were before "
+              "carry 12, undoing carry 12, as carry 13.\n");
     EXPECT_EQ(both.data, after_[11]);
 
     harness::Result one = run({"--restore", "5"});
     EXPECT_EQ(one.exitStatus, 0) << describe(one);
+    EXPECT_EQ(one.out,
+              "Put back data/Jugadores_Plantillas.txt as it was before carry 5, undoing carries 5 "
+              "to 13, as carry 14.\n");
     harness::Files expected = after_[11];
     expected["Jugadores_Plantillas.txt"] = after_[4].at("Jugadores_Plantillas.txt");
     EXPECT_EQ(one.data, expected);
@@ -103,7 +124,9 @@ TEST_F(HistoryTest, RestorePutsBackTheTablesThatCarryReplaced) {
     harness::Result history = run({"--history"});
     std::vector<std::string> listed = lines(history.out);
     ASSERT_EQ(listed.size(), 11U) << history.out;
-    EXPECT_TRUE(listed.back().ends_with("Jugadores_Plantillas.txt (as before carry 14)"))
+    EXPECT_TRUE(listed.back().ends_with("operator " + operatorName() +
+                                        "  Jugadores_Plantillas.txt (as before carry 14, undoing "
+                                        "carry 14)"))
         << listed.back();
     EXPECT_EQ(seasonCase::leftoversIn(league_->path()), "");
 }

@@ -85,20 +85,29 @@ std::string leftoversIn(const std::string& league) {
     std::ostringstream wrong;
     fs::path root(league);
     std::error_code error;
-    if (fs::exists(fs::symlink_status(root / ".data.new", error))) {
-        wrong << ".data.new is still there; ";
+    for (const char* left : {".data.new", ".season/intent", ".season/intent.new"}) {
+        if (fs::exists(fs::symlink_status(root / left, error))) {
+            wrong << left << " is still there; ";
+        }
+    }
+    if (fs::exists(root / ".season/pruning") && !fs::is_empty(root / ".season/pruning", error)) {
+        wrong << ".season/pruning still holds a generation; ";
     }
     std::optional<int> current = currentGeneration(league);
     for (int id : generationFolders(league)) {
         char name[16];
         std::snprintf(name, sizeof name, "%06d", id);
         fs::path folder = root / ".season" / name;
+        bool recorded = fs::exists(folder / "carry");
+        bool base = fs::exists(folder / "base");
+        // A folder that no carry made (no record, no base mark) is nobody's leftover.
+        if (!recorded && !base) {
+            continue;
+        }
         if (current && id > *current) {
             wrong << name << " comes after the current generation " << *current << "; ";
         }
-        bool recorded = fs::exists(folder / "carry");
-        bool base = fs::exists(folder / "base");
-        if ((!recorded && !base) || !fs::is_directory(folder / "data")) {
+        if (!fs::is_directory(folder / "data")) {
             wrong << name << " is not a whole generation; ";
         }
     }

@@ -27,7 +27,8 @@ std::optional<int> currentGeneration(const std::string& league);
 std::vector<int> generationFolders(const std::string& league);
 
 // Empty when `league` holds one whole generation and nothing that a carry left unfinished: no
-// .data.new, no generation after the current one, each generation recorded; else what is wrong.
+// .data.new, no intent, nothing being pruned, no generation of a carry's making after the
+// current one, each with its data/; else what is wrong.
 std::string leftoversIn(const std::string& league);
 
 // Whether this machine lets a user make mounts of its own (a user and mount namespace), for

@@ -62,9 +62,8 @@ Result<int> nextId(const Season& season) {
     return largest ? Result<int>(*largest + 1) : largest;
 }
 
-// Step 4's end: a replacement flushed with its mode; false when it is no change.
-Result<bool> settleReplacement(Transaction::State& state, const Change& change) {
-    std::string shown = names::linkText(state.intent.carry) + "/" + change.name;
+// Step 4's end for a carry.
+Result<bool> settleChange(Transaction::State& state, const Change& change) {
     int live = state.live.get();
     if (change.removed) {
         Result<std::optional<struct stat>> there =
@@ -74,34 +73,46 @@ Result<bool> settleReplacement(Transaction::State& state, const Change& change) 
     if (!state.begun) {
         return false;
     }
-    int next = state.next.get();
-    files::Fd fd(openat(next, change.name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() && errno == ENOENT) {
-        return false;
-    }
-    struct stat status {};
-    if (!fd.valid() || fstat(fd.get(), &status) != 0) {
-        return failureAt(shown);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return failureAt(shown, EINVAL);
-    }
-    if (fchmod(fd.get(), files::replacingMode(live, change.name.c_str())) != 0 ||
-        fsync(fd.get()) != 0) {
-        return failureAt(shown);
-    }
-    Result<bool> same = change.differs
-                            ? Result<bool>(false)
-                            : files::sameBytes(next, change.name.c_str(), live, change.name.c_str(),
-                                               shownTable(change.name));
-    if (!same) {
-        return same.failure();
-    }
-    if (*same && unlinkat(next, change.name.c_str(), 0) != 0) {
-        return failureAt(shown);
-    }
-    return !*same;
+    return settleReplacement(state.next.get(), change.name, live, change,
+                             names::linkText(state.intent.carry) + "/" + change.name);
 }
+
+}  // namespace
+
+Result<bool> settleReplacement(int folder, const std::string& name, int live, const Change& change,
+                               const std::string& shown) {
+    if (!change.differs) {
+        files::Fd fd(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid() && errno == ENOENT) {
+            return false;
+        }
+        struct stat status {};
+        if (!fd.valid() || fstat(fd.get(), &status) != 0) {
+            return failureAt(shown);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return failureAt(shown, EINVAL);
+        }
+        if (fchmod(fd.get(), files::replacingMode(live, change.name.c_str())) != 0 ||
+            fsync(fd.get()) != 0) {
+            return failureAt(shown);
+        }
+        Result<bool> same = files::sameBytes(folder, name.c_str(), live, change.name.c_str(),
+                                             shownTable(change.name));
+        if (!same) {
+            return same.failure();
+        }
+        if (*same) {
+            if (unlinkat(folder, name.c_str(), 0) != 0) {
+                return failureAt(shown);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
 
 // Step 6: the record, flushed with the folders that hold it.
 Result<Record> recordCarry(Transaction::State& state) {
@@ -243,7 +254,7 @@ Result<Done> beginCarry(Transaction::State& state) {
 Result<CarryOutcome> completeCarry(Transaction::State& state) {
     std::vector<Change> changed;
     for (const Change& change : state.changes) {
-        Result<bool> isChange = settleReplacement(state, change);
+        Result<bool> isChange = settleChange(state, change);
         if (!isChange) {
             return isChange.failure();
         }

@@ -77,6 +77,11 @@ struct Transaction::State {
 
 // Steps 1 to 3: the ids, the intent, the new generation's folders.
 Result<Done> beginCarry(Transaction::State& state);
+// A replacement at `name` in `folder` for `change`: flushed with the mode of the live table it
+// replaces (copyIn did both already), and compared with it. False when it holds what the live
+// table holds, and is then removed.
+Result<bool> settleReplacement(int folder, const std::string& name, int live,
+                               const Transaction::State::Change& change, const std::string& shown);
 // Steps 4 to 9 once the work is done; the changes whose replacement holds the current bytes are
 // dropped first.
 Result<CarryOutcome> completeCarry(Transaction::State& state);

@@ -115,17 +115,21 @@ Result<Done> settleIntent(const Held& held, const std::string& text,
     return removeUnswapped(season, *intent);
 }
 
-// Whether a carry or a prune waits to be finished.
-Result<bool> somethingUnfinished(const Season& season) {
+// What waits to be finished, a carry's intent or a generation being pruned: its path, or empty.
+Result<std::string> somethingUnfinished(const Season& season) {
     for (const std::string& name : {std::string(names::intent), names::pending(names::intent)}) {
         Result<bool> there = has(season.folder(), name.c_str(), inSeason(name));
-        if (!there || *there) {
-            return there;
+        if (!there) {
+            return there.failure();
+        }
+        if (*there) {
+            return inSeason(name);
         }
     }
     Result<bool> pruning = has(season.folder(), names::pruning, inSeason(names::pruning));
     if (!pruning || !*pruning) {
-        return pruning;
+        return pruning ? Result<std::string>(std::string())
+                       : Result<std::string>(pruning.failure());
     }
     Result<files::Fd> folder = season.sub(names::pruning, false);
     if (!folder) {
@@ -133,7 +137,10 @@ Result<bool> somethingUnfinished(const Season& season) {
     }
     Result<std::vector<std::string>> entries =
         files::namesIn(folder->get(), inSeason(names::pruning));
-    return entries ? Result<bool>(!entries->empty()) : Result<bool>(entries.failure());
+    if (!entries) {
+        return entries.failure();
+    }
+    return entries->empty() ? std::string() : inSeason(names::pruning) + "/" + entries->front();
 }
 
 // The temporaries that killed writers left beside the live tables, removed: under the carry
@@ -177,14 +184,14 @@ Result<Recovery> recoverLocked(const Held& held) {
     if (Result<Done> checked = checkFolders(season); !checked) {
         return checked.failure();
     }
-    Result<bool> unfinished = somethingUnfinished(season);
+    Result<std::string> unfinished = somethingUnfinished(season);
     if (!unfinished) {
         return unfinished.failure();
     }
-    if (*unfinished && !held.locked) {
+    if (!unfinished->empty() && !held.locked) {
         return held.unlockedBecause.value_or(failureAt(names::season, EAGAIN));
     }
-    if (*unfinished) {
+    if (!unfinished->empty()) {
         std::string pending = names::pending(names::intent);
         if (unlinkat(season.folder(), pending.c_str(), 0) != 0 && errno != ENOENT) {
             return failureAt(inSeason(pending));
@@ -207,6 +214,12 @@ Result<Recovery> recoverLocked(const Held& held) {
     if (!data) {
         return data.failure();
     }
+    // The generation that data links to must be one of the season's own folders.
+    if (data->kind == DataLink::Kind::generation) {
+        if (Result<files::Fd> live = openLiveTables(season, *data); !live) {
+            return live.failure();
+        }
+    }
     if (held.locked && data->kind != DataLink::Kind::missing) {
         removeAbandoned(season, *data);
     }
@@ -223,11 +236,11 @@ std::optional<std::string> pendingCarry() try {
     if (!season || !season->exists()) {
         return std::nullopt;
     }
-    Result<bool> unfinished = somethingUnfinished(*season);
-    if (!unfinished || !*unfinished) {
+    Result<std::string> unfinished = somethingUnfinished(*season);
+    if (!unfinished || unfinished->empty()) {
         return std::nullopt;
     }
-    return inSeason(names::intent);
+    return *unfinished;
 } catch (const std::bad_alloc&) {
     return std::nullopt;
 }

@@ -55,23 +55,9 @@ Result<bool> writeOneInPlace(int live, const Change& change) {
         }
         return errno == ENOENT ? Result<bool>(false) : Result<bool>(failureAt(shown));
     }
-    files::Fd fd(openat(live, change.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() && errno == ENOENT) {
-        return false;
-    }
-    if (!fd.valid() || fchmod(fd.get(), files::replacingMode(live, change.name.c_str())) != 0 ||
-        fsync(fd.get()) != 0) {
-        return failureAt(shown);
-    }
-    Result<bool> same = change.differs ? Result<bool>(false)
-                                       : files::sameBytes(live, change.temporary.c_str(), live,
-                                                          change.name.c_str(), shown);
-    if (!same) {
-        return same.failure();
-    }
-    if (*same) {
-        unlinkat(live, change.temporary.c_str(), 0);
-        return false;
+    Result<bool> differs = settleReplacement(live, change.temporary, live, change, shown);
+    if (!differs || !*differs) {
+        return differs;
     }
     if (renameat(live, change.temporary.c_str(), live, change.name.c_str()) != 0) {
         return failureAt(shown);

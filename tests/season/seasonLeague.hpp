@@ -2,6 +2,8 @@
 // back, and the check that a league folder holds one whole generation and no leftover.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,25 @@ std::string leftoversIn(const std::string& league);
 // Whether this machine lets a user make mounts of its own (a user and mount namespace), for
 // the tests that need a small or a read-only file system.
 bool namespacesWork();
+
+// Empty when no file of the history (every generation but the current one) shares its inode
+// with a file of data/ or outputfiles/; else the pairs that do.
+std::string sharedWithTheHistory(const std::string& league);
+
+// Every file of the history (every generation but the current one), by path, with its bytes.
+harness::Files historyFiles(const std::string& league);
+
+// Whether strace can trace a program here (installed, and ptrace allowed).
+bool straceWorks();
+// The wrapper that runs the program under strace with `injection` ("getdents64:error=EIO:when=3"),
+// its children too.
+std::vector<std::string> straced(const std::string& injection);
+// How many times the run's own process makes each of `syscalls`, as strace counts them.
+std::map<std::string, int> syscallCounts(harness::League& league, harness::Setup setup,
+                                         const std::vector<std::string>& syscalls);
+
+// Runs `run(i)` for every i below `count`, on up to eight threads.
+void inParallel(int count, const std::function<void(int)>& run);
 
 // A run's end and its standard output and error, for a failed check to show.
 std::string describe(const harness::Result& r);

@@ -180,11 +180,13 @@ Result<Done> Transaction::copyIn(std::string_view table, const std::string& path
         return *state_.failure;
     }
     std::string name = names::tableName(table);
+    mode_t mode = files::replacingMode(state_.live.get(), name.c_str());
     if (Result<Done> copied = files::copyFile(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(),
-                                              0600, shownTable(name));
+                                              mode, shownTable(name));
         !copied) {
         return copied;
     }
+    // Flushed with its mode, and known to differ.
     changeOf(state_, name)->differs = true;
     return Done{};
 }

@@ -122,6 +122,8 @@ bool lockedOut(const season::Result<season::Locks>& attempt) {
     }
     if (attempt.failure().busy()) {
         console::reportFailure(season::busyMessage);
+    } else if (attempt.failure().namesPath) {
+        console::reportFailure(attempt.failure().text());
     } else {
         console::reportFailure("cannot lock this league: " + attempt.failure().text());
     }

@@ -164,4 +164,89 @@ TEST(HistoryOptionsTest, UsageErrorsExitTwo) {
     }
 }
 
+// Carries that changed different tables, then a restore of the first: the league comes back
+// as it was before it, every table from that one point in time. (A restore of the tables that
+// carry alone replaced would keep the second carry's rosters with the first's membership.)
+TEST(PointInTimeTest, ARestoreBringsBackEveryTableFromOnePointInTime) {
+    harness::League league(visit(""));
+    harness::Files before = visit("").data;
+    // Bram's purchase changes the membership alone; Alba's, both tables.
+    ASSERT_EQ(league.run(visit(seasonCase::bramBuysDev())).exitStatus, 0);
+    harness::Result second = league.run(visit(seasonCase::albaBuysBen()));
+    ASSERT_EQ(second.exitStatus, 0) << describe(second);
+    ASSERT_NE(second.data.at("Plantillas.txt"), before.at("Plantillas.txt"));
+
+    harness::Result restored = league.run(visit("", {"--restore=1"}));
+    EXPECT_EQ(restored.exitStatus, 0) << describe(restored);
+    EXPECT_EQ(restored.out,
+              "Put back data/Jugadores_Plantillas.txt and data/Plantillas.txt as they were before "
+              "carry 1, undoing carries 1 and 2, as carry 3.\n");
+    EXPECT_EQ(restored.data, before);
+}
+
+// What the history shows of a record comes from a file anyone who can write .season may
+// plant: its texts reach the terminal escaped. Who carried is said in one voice: a league user
+// by username, the operator (a restore) as "operator ACCOUNT".
+TEST(HistoryTextTest, TextsFromARecordAreEscapedAndTheOperatorIsNamedAsSuch) {
+    harness::League league(visit(""));
+    ASSERT_EQ(league.run(visit(seasonCase::bramBuysDev())).exitStatus, 0);
+    ASSERT_EQ(league.run(visit("", {"--restore", "1"})).exitStatus, 0);
+    std::filesystem::path record = std::filesystem::path(league.path()) / ".season/000001/carry";
+    std::string text = seasonCase::fileText(record.string()).value_or("");
+    std::size_t author = text.find("author user bram\n");
+    ASSERT_NE(author, std::string::npos) << text;
+    text.replace(author, 17, "author user %1B]0;owned%07%1B[2Jbram\n");
+    std::filesystem::permissions(record, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    std::ofstream(record, std::ios::binary | std::ios::trunc) << text;
+
+    harness::Result history = league.run(visit("", {"--history"}));
+    EXPECT_EQ(history.exitStatus, 0) << describe(history);
+    std::vector<std::string> listed = lines(history.out);
+    ASSERT_EQ(listed.size(), 3U) << history.out;
+    EXPECT_NE(listed[1].find("  \"\\x1b]0;owned\\x07\\x1b[2Jbram\"  Jugadores_Plantillas.txt"),
+              std::string::npos)
+        << listed[1];
+    EXPECT_NE(listed[2].find("  operator " + operatorName() + " "), std::string::npos) << listed[2];
+    EXPECT_TRUE(
+        listed[2].ends_with("  Jugadores_Plantillas.txt (as before carry 1, undoing carry 1)"))
+        << listed[2];
+    EXPECT_EQ(history.out.find('\x1b'), std::string::npos);
+}
+
+// After three carries a live table written in place (cat >, an editor that writes into the
+// file) changes that table alone: every generation of the history keeps its bytes. The next
+// start names it, and the next carry records it.
+TEST(InPlaceWriteTest, ChangesTheLiveTableAloneAndIsNamedAtTheNextStart) {
+    harness::League league(visit(""));
+    for (const std::string& keys :
+         {seasonCase::bramBuysDev(), seasonCase::albaBuysBen(), cases::nell("1\nPrep\n6\n")}) {
+        harness::Result r = league.run(visit(keys));
+        ASSERT_EQ(r.exitStatus, 0) << describe(r);
+    }
+    ASSERT_EQ(seasonCase::currentGeneration(league.path()), 3);
+    harness::Files history = seasonCase::historyFiles(league.path());
+    ASSERT_FALSE(history.empty());
+    harness::Setup edit = visit("");
+    edit.program = "/bin/sh";
+    edit.arguments = {"-c", "printf '01-001-Ada Stone-55-70\\n' > data/Futbolistas.txt"};
+    ASSERT_EQ(league.run(edit).exitStatus, 0);
+
+    EXPECT_EQ(seasonCase::historyFiles(league.path()), history);
+    harness::Result next = league.run(visit(cases::cass("6\n"), {}));
+    EXPECT_EQ(next.exitStatus, 0) << describe(next);
+    EXPECT_EQ(next.err,
+              "league: data/Futbolistas.txt was changed outside the league since carry 3\n");
+    EXPECT_EQ(next.data.at("Futbolistas.txt"), "01-001-Ada Stone-55-70\n");
+
+    harness::Result carried = league.run(visit(cases::nell("1\nMore\n6\n")));
+    EXPECT_EQ(carried.exitStatus, 0) << describe(carried);
+    EXPECT_EQ(seasonCase::currentGeneration(league.path()), 4);
+    harness::Result listed = league.run(visit("", {"--history"}));
+    EXPECT_NE(listed.out.find("(changed outside the league before it: Futbolistas.txt)\n"),
+              std::string::npos)
+        << listed.out;
+    EXPECT_EQ(listed.err, "");
+}
+
 }  // namespace

@@ -106,22 +106,21 @@ Result<Done> finishCarry(const Held& held, const Record& record, const Intent& i
     if (Result<Done> made = writeSettings(season, Settings{}, false); !made) {
         return made;
     }
+    // Pruned while the intent still stands: a kill before the prune ends makes the next start
+    // prune again, and the history never keeps more carries than its length.
+    Result<Settings> settings = readSettings(season);
+    if (settings) {
+        prune(season, settings->history, warnings);
+    } else {
+        warnings.push_back("the history was not pruned: " + settings.failure().text());
+    }
     if (unlinkat(season.folder(), names::intent, 0) != 0 && errno != ENOENT) {
         return failureAt(std::string(names::season) + "/" + names::intent);
     }
     if (Result<Done> synced = files::sync(season.folder(), names::season); !synced) {
         return synced;
     }
-    if (Result<Done> synced = files::sync(season.league(), "."); !synced) {
-        return synced;
-    }
-    Result<Settings> settings = readSettings(season);
-    if (!settings) {
-        warnings.push_back("the history was not pruned: " + settings.failure().text());
-        return Done{};
-    }
-    prune(season, settings->history, warnings);
-    return Done{};
+    return files::sync(season.league(), ".");
 }
 
 Result<std::optional<Record>> readRecord(const Season& season, int id) {

@@ -233,6 +233,10 @@ Result<Done> beginCarry(Transaction::State& state) {
             !marked) {
             return marked;
         }
+        // The mark is what tells a base of this carry's from any other folder.
+        if (Result<Done> synced = files::sync(folder->get(), shown); !synced) {
+            return synced;
+        }
     }
     int carry = state.intent.carry;
     Result<files::Fd> folder = files::makeFolder(season.folder(), names::generation(carry).c_str(),

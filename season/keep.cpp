@@ -67,7 +67,7 @@ Result<Done> keepTheRest(Transaction::State& state) {
         mode_t mode = (*status)->st_mode;
         if (S_ISREG(mode)) {
             Result<files::Placement> placed = files::linkElseCopy(
-                live, name.c_str(), state.next.get(), name.c_str(), mode & 07777, shown);
+                live, name.c_str(), state.next.get(), name.c_str(), mode & 0777, shown);
             if (!placed) {
                 return placed.failure();
             }

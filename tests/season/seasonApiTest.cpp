@@ -307,6 +307,35 @@ TEST_F(SeasonApiTest, TheHistoryKeepsTheCarriesItsLengthSays) {
     EXPECT_EQ(season::history()->front().id, 5);
 }
 
+// data/ as the operator's link to a folder elsewhere: the first carry reads it and never
+// changes it; the history keeps copies of what the carry replaced, and a restore brings them back.
+TEST_F(SeasonApiTest, AFirstCarryFromALinkedDataFolderLeavesThatFolderAlone) {
+    fs::create_directory("elsewhere");
+    fs::rename("data", "elsewhere/data");
+    fs::create_directory_symlink("elsewhere/data", "data");
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator("elsewhere/data")) {
+        before[entry.path().filename().string()] = textOf(entry.path());
+    }
+    season::Result<season::CarryOutcome> carried =
+        change({{leagueFiles::rosters, "01-001-Dream-400-0\n"}});
+    ASSERT_TRUE(carried) << carried.failure().text();
+    EXPECT_EQ(fs::read_symlink("data"), ".season/000001/data");
+    EXPECT_EQ(textOf("data/Plantillas.txt"), "01-001-Dream-400-0\n");
+    EXPECT_EQ(textOf("data/Usuarios.txt"), before["Usuarios.txt"]);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator("elsewhere/data")) {
+        after[entry.path().filename().string()] = textOf(entry.path());
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(textOf(".season/000000/data/Plantillas.txt"), "01-001-Dream-500-0\n");
+
+    season::Result<season::CarryOutcome> back =
+        season::restore(1, season::Author::operatorAccount());
+    ASSERT_TRUE(back) << back.failure().text();
+    EXPECT_EQ(textOf("data/Plantillas.txt"), "01-001-Dream-500-0\n");
+}
+
 // A table that data/ holds as a relative link, and the link text it has.
 struct LinkedTable {
     const char* name;

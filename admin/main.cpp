@@ -2,6 +2,7 @@
 // written, then the command in the league folder.
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -191,12 +192,8 @@ std::string subcommandsOf(std::string_view group) {
 }
 
 bool isGroup(std::string_view word) {
-    for (const CommandForm& form : commandForms) {
-        if (groupOf(form.words) == word) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(
+        commandForms, [word](const CommandForm& form) { return groupOf(form.words) == word; });
 }
 
 // Returns 0 when the words are a command with the arguments and options it takes, else the

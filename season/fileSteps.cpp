@@ -249,7 +249,7 @@ Result<Done> removeTree(int dir, const char* name, const std::string& shown) {
         return entries.failure();
     }
     for (const std::string& entry : *entries) {
-        Result<Done> removed = removeTree(folder->get(), entry.c_str(), shown + "/" + entry);
+        Result<Done> removed = removeTree(folder->get(), entry.c_str(), pathIn(shown, entry));
         if (!removed) {
             return removed;
         }
@@ -274,6 +274,12 @@ Result<Done> clearWriteBits(int dir, const char* name, const std::string& shown)
         return failureAt(shown);
     }
     return Done{};
+}
+
+std::string pathIn(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    return path.append(folder).append("/").append(name);
 }
 
 std::string procPath(int fd, std::string_view name) {

@@ -110,6 +110,9 @@ Result<Done> removeTree(int dir, const char* name, const std::string& shown);
 // Clears the write bits of the regular file `name` (a link is left as it is).
 Result<Done> clearWriteBits(int dir, const char* name, const std::string& shown);
 
+// The path of `name` in the folder shown as `folder`: "FOLDER/NAME".
+std::string pathIn(const std::string& folder, std::string_view name);
+
 // A path that reaches `name` in the folder open as `fd`, for the store's loaders and writers,
 // which take paths: "/proc/self/fd/FD/NAME".
 std::string procPath(int fd, std::string_view name);

@@ -153,7 +153,7 @@ Result<std::vector<Fingerprint>> fingerprintsOf(int folder, const std::string& s
     for (const std::string& name : *entries) {
         struct stat status {};
         if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            return failureAt(shown + "/" + name);
+            return failureAt(files::pathIn(shown, name));
         }
         if (S_ISREG(status.st_mode)) {
             tables.push_back({name, static_cast<long long>(status.st_size),

@@ -86,7 +86,7 @@ Result<files::Fd> Season::generationData(int id) const {
     return generationData(generationFolder->get(), id);
 }
 
-Result<files::Fd> Season::generationData(int generationFolder, int id) const {
+Result<files::Fd> Season::generationData(int generationFolder, int id) {
     return files::openFolder(generationFolder, names::data, names::linkText(id),
                              "a generation's tables folder");
 }

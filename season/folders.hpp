@@ -27,7 +27,7 @@ class Season {
     // A generation's folder and its data/.
     Result<files::Fd> generation(int id) const;
     Result<files::Fd> generationData(int id) const;
-    Result<files::Fd> generationData(int generationFolder, int id) const;
+    static Result<files::Fd> generationData(int generationFolder, int id);
 
   private:
     files::Fd league_;

@@ -60,9 +60,9 @@ struct Planted {
     void (*plant)(const fs::path& league);
     std::string keys;
     std::vector<std::string> arguments;
-    int exitStatus;
     // Said on standard error, in this order, and nothing else.
     std::vector<std::string> err;
+    int exitStatus;
     // Whether data/ afterwards holds the session's carry.
     bool carried;
 };
@@ -105,15 +105,15 @@ const Planted planted[] = {
      [](const fs::path& league) { fs::create_directory_symlink("../victim", league / ".season"); },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     1,
      {linkedSeason(".season"), linkedSeason(".season")},
+     1,
      false},
     {"ASeasonLinkedOutsideWithoutOptions",
      [](const fs::path& league) { fs::create_directory_symlink("../victim", league / ".season"); },
      cases::cass("6\n"),
      {},
-     1,
      {linkedSeason(".season"), linkedSeason(".season")},
+     1,
      false},
     {"ALocksFolderLinkedOutside",
      [](const fs::path& league) {
@@ -122,9 +122,9 @@ const Planted planted[] = {
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     1,
      {".season/locks is a symbolic link, not the season's locks folder; nothing was changed",
       ".season/locks is a symbolic link, not the season's locks folder; nothing was changed"},
+     1,
      false},
     {"ASessionsFolderLinkedOutside",
      [](const fs::path& league) {
@@ -133,9 +133,9 @@ const Planted planted[] = {
      },
      "",
      {"--history"},
-     1,
      {".season/sessions is a symbolic link, not the season's sessions folder; nothing was "
       "changed"},
+     1,
      false},
     // A name that a generation could have: its id is taken, and the link is never followed.
     {"AGenerationNameLinkedOutside",
@@ -145,8 +145,8 @@ const Planted planted[] = {
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     0,
      {},
+     0,
      true},
     {"TheCurrentGenerationLinkedOutside",
      [](const fs::path& league) {
@@ -157,8 +157,8 @@ const Planted planted[] = {
      },
      "",
      {"--history"},
-     1,
      {".season/000001 is a symbolic link, not a generation of the season; nothing was changed"},
+     1,
      false},
     {"AFifoAsTheCarryLock",
      [](const fs::path& league) {
@@ -167,8 +167,8 @@ const Planted planted[] = {
      },
      cases::cass("6\n"),
      {},
-     1,
      {".season/locks/carry.lock is a FIFO, not a lock file; nothing was changed"},
+     1,
      false},
     {"AFifoAsATableLock",
      [](const fs::path& league) {
@@ -177,8 +177,8 @@ const Planted planted[] = {
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     1,
      {".season/locks/Jugadores_Plantillas.lock is a FIFO, not a lock file; nothing was changed"},
+     1,
      false},
     {"ALinkAsATableLock",
      [](const fs::path& league) {
@@ -188,8 +188,8 @@ const Planted planted[] = {
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     1,
      {".season/locks/Plantillas.lock is a symbolic link, not a lock file; nothing was changed"},
+     1,
      false},
     {"ANextLinkThatNoCarryMade",
      [](const fs::path& league) {
@@ -198,11 +198,11 @@ const Planted planted[] = {
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     1,
      {"cannot save data/Plantillas.txt: .data.new is a symbolic link that no carry made; "
       "nothing was changed",
       "cannot save data/Jugadores_Plantillas.txt: .data.new is a symbolic link that no carry "
       "made; nothing was changed"},
+     1,
      false},
 };
 

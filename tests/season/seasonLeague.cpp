@@ -181,8 +181,8 @@ harness::Files historyFiles(const std::string& league) {
 }
 
 bool straceWorks() {
-    static const bool works = std::system("strace -qq -o /dev/null -- true >/dev/null 2>&1") ==
-                              0;  // NOLINT(cert-env33-c)
+    // NOLINTNEXTLINE(cert-env33-c): a fixed command, no input in it
+    static const bool works = std::system("strace -qq -o /dev/null -- true >/dev/null 2>&1") == 0;
     return works;
 }
 
@@ -232,6 +232,7 @@ void inParallel(int count, const std::function<void(int)>& run) {
     std::atomic<int> next = 0;
     std::vector<std::thread> hands;
     int handCount = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    hands.reserve(static_cast<std::size_t>(handCount));
     for (int hand = 0; hand < handCount; ++hand) {
         hands.emplace_back([&] {
             for (int i; (i = next++) < count;) {

@@ -85,8 +85,8 @@ std::string wrongAfterKill(harness::League& league, const harness::Files& oldTab
         std::string oldest = std::to_string(std::stoi(lines(next.out)[1]));
         harness::Result restored = league.run(visit("", {"--restore", oldest}));
         if (restored.exitStatus != 0 || restored.data.size() != oldTables.size()) {
-            wrong += "the restore of carry " + oldest + " did not put back every table: " +
-                     describe(restored) + "; ";
+            wrong += "the restore of carry " + oldest +
+                     " did not put back every table: " + describe(restored) + "; ";
         }
     }
     return wrong;

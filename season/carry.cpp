@@ -18,14 +18,6 @@ namespace {
 
 using Change = Transaction::State::Change;
 
-std::string shownTable(const std::string& name) {
-    return std::string(names::dataLink) + "/" + name;
-}
-
-std::string inSeason(const std::string& name) {
-    return std::string(names::season) + "/" + name;
-}
-
 // The largest id that a name of `folder` stands for, by name alone: a name that is not a folder
 // of ours, or cannot be looked at, still keeps its id from being taken.
 Result<int> largestId(int folder, const std::string& shown, int largest) {
@@ -45,7 +37,7 @@ Result<int> nextId(const Season& season) {
         return largest;
     }
     Result<std::optional<struct stat>> pruning =
-        files::statusOf(season.folder(), names::pruning, inSeason(names::pruning));
+        files::statusOf(season.folder(), names::pruning, names::seasonPath(names::pruning));
     if (!pruning) {
         return pruning.failure();
     }
@@ -54,7 +46,7 @@ Result<int> nextId(const Season& season) {
         if (!folder) {
             return folder.failure();
         }
-        largest = largestId(folder->get(), inSeason(names::pruning), *largest);
+        largest = largestId(folder->get(), names::seasonPath(names::pruning), *largest);
     }
     if (largest && *largest >= 999999998) {
         return failureBecause(names::season, "no generation id is left");
@@ -67,7 +59,7 @@ Result<bool> settleChange(Transaction::State& state, const Change& change) {
     int live = state.live.get();
     if (change.removed) {
         Result<std::optional<struct stat>> there =
-            files::statusOf(live, change.name.c_str(), shownTable(change.name));
+            files::statusOf(live, change.name.c_str(), names::dataPath(change.name));
         return there ? Result<bool>(there->has_value()) : Result<bool>(there.failure());
     }
     if (!state.begun) {
@@ -98,7 +90,7 @@ Result<bool> settleReplacement(int folder, const std::string& name, int live, co
             return failureAt(shown);
         }
         Result<bool> same = files::sameBytes(folder, name.c_str(), live, change.name.c_str(),
-                                             shownTable(change.name));
+                                             names::dataPath(change.name));
         if (!same) {
             return same.failure();
         }
@@ -172,11 +164,7 @@ Result<Done> swapIn(Transaction::State& state) {
         return there.failure();
     }
     if (there->has_value()) {
-        char text[PATH_MAX];
-        ssize_t n = readlinkat(league, names::nextLink, text, sizeof text);
-        bool ours = n > 0 && static_cast<std::size_t>(n) < sizeof text &&
-                    names::idOfLink(std::string_view(text, static_cast<std::size_t>(n)));
-        if (!ours) {
+        if (!ourLink(league, names::nextLink)) {
             return refusal(names::nextLink,
                            "is " + files::kindOf((*there)->st_mode) + " that no carry made");
         }
@@ -211,7 +199,7 @@ Result<Done> beginCarry(Transaction::State& state) {
     bool first = state.data.kind != DataLink::Kind::generation;
     state.intent = {first ? *id + 1 : *id, first ? std::optional(*id) : std::nullopt};
     state.intentWritten = true;
-    std::string intentPath = inSeason(names::intent);
+    std::string intentPath = names::seasonPath(names::intent);
     if (Result<Done> written = files::replaceWith(season.folder(), names::intent,
                                                   formatIntent(state.intent), intentPath);
         !written) {
@@ -295,7 +283,7 @@ Result<CarryOutcome> completeCarry(Transaction::State& state) {
     outcome.kind = CarryOutcome::Kind::carried;
     outcome.id = record->id;
     for (const Change& change : state.changes) {
-        outcome.tables.push_back(shownTable(change.name));
+        outcome.tables.push_back(names::dataPath(change.name));
     }
     if (state.restore) {
         outcome.undone = state.restore->undoes;

@@ -17,13 +17,6 @@
 namespace season {
 namespace {
 
-bool isOurLink(int dir, const char* name) {
-    char text[PATH_MAX];
-    ssize_t n = readlinkat(dir, name, text, sizeof text);
-    return n > 0 && static_cast<std::size_t>(n) < sizeof text &&
-           names::idOfLink(std::string_view(text, static_cast<std::size_t>(n))).has_value();
-}
-
 // A first carry's data/ folder, exchanged to .data.new, goes into the base generation.
 Result<Done> moveAside(const Season& season, int base) {
     int league = season.league();
@@ -33,7 +26,7 @@ Result<Done> moveAside(const Season& season, int base) {
         return there ? Result<Done>(Done{}) : Result<Done>(there.failure());
     }
     if (!S_ISDIR((*there)->st_mode)) {
-        if (isOurLink(league, names::nextLink) && unlinkat(league, names::nextLink, 0) != 0) {
+        if (ourLink(league, names::nextLink) && unlinkat(league, names::nextLink, 0) != 0) {
             return failureAt(names::nextLink);
         }
         return Done{};
@@ -115,7 +108,7 @@ Result<Done> finishCarry(const Held& held, const Record& record, const Intent& i
         warnings.push_back("the history was not pruned: " + settings.failure().text());
     }
     if (unlinkat(season.folder(), names::intent, 0) != 0 && errno != ENOENT) {
-        return failureAt(std::string(names::season) + "/" + names::intent);
+        return failureAt(names::seasonPath(names::intent));
     }
     if (Result<Done> synced = files::sync(season.folder(), names::season); !synced) {
         return synced;
@@ -175,7 +168,7 @@ std::vector<OutsideChange> outsideChanges(const Record& record, int live) {
         return changes;
     }
     auto say = [&](const std::string& name, const char* how) {
-        changes.push_back({std::string(names::dataLink) + "/" + name, how, record.id});
+        changes.push_back({names::dataPath(name), how, record.id});
     };
     Result<std::vector<Fingerprint>> now = fingerprintsOf(live, names::dataLink);
     if (!now) {

@@ -58,7 +58,7 @@ Result<Done> Season::make() {
 }
 
 Result<files::Fd> Season::sub(const char* name, bool make) const {
-    std::string shown = std::string(names::season) + "/" + name;
+    std::string shown = names::seasonPath(name);
     if (!exists()) {
         return failureAt(shown, ENOENT);
     }
@@ -92,6 +92,7 @@ Result<files::Fd> Season::generationData(int generationFolder, int id) {
 }
 
 Result<DataLink> readDataLink(int league) {
+    // Read once: what decides between our generation and the operator's folder is one text.
     char text[PATH_MAX];
     ssize_t n = readlinkat(league, names::dataLink, text, sizeof text);
     if (n >= 0) {
@@ -108,6 +109,15 @@ Result<DataLink> readDataLink(int league) {
         return DataLink{DataLink::Kind::folder};
     }
     return failureAt(names::dataLink);
+}
+
+std::optional<int> ourLink(int dir, const char* name) {
+    char text[PATH_MAX];
+    ssize_t n = readlinkat(dir, name, text, sizeof text);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) {
+        return std::nullopt;
+    }
+    return names::idOfLink(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
 Result<files::Fd> openLiveTables(const Season& season, const DataLink& data) {

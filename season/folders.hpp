@@ -4,6 +4,8 @@
 // or no folder is refused, naming the path.
 #pragma once
 
+#include <optional>
+
 #include "season/fileSteps.hpp"
 #include "season/result.hpp"
 
@@ -46,6 +48,8 @@ struct DataLink {
     int id = 0;
 };
 Result<DataLink> readDataLink(int league);
+// The generation that the link `name` in `dir` names, when it is a link of ours.
+std::optional<int> ourLink(int dir, const char* name);
 
 // The folder of the live tables: the current generation's data/, or data/ itself (through an
 // operator's link) before the first carry.

@@ -77,7 +77,7 @@ Result<Done> putBack(const RestorePlan& plan, Transaction& transaction) {
         std::string target = transaction.replacement(name);
         Result<Done> copied =
             files::copyFile(plan.folders.at(version.from).get(), name.c_str(), AT_FDCWD,
-                            target.c_str(), 0600, std::string(names::dataLink) + "/" + name);
+                            target.c_str(), 0600, names::dataPath(name));
         if (!copied) {
             return copied;
         }

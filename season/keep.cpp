@@ -19,10 +19,6 @@ namespace {
 
 using Change = Transaction::State::Change;
 
-std::string shownTable(const std::string& name) {
-    return std::string(names::dataLink) + "/" + name;
-}
-
 bool isChanged(const Transaction::State& state, const std::string& name) {
     return std::ranges::any_of(state.changes,
                                [&](const Change& change) { return change.name == name; });
@@ -33,12 +29,12 @@ Result<Done> keepLink(int live, int next, const std::string& name, LinkPlace& li
     char text[PATH_MAX];
     ssize_t n = readlinkat(live, name.c_str(), text, sizeof text);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) {
-        return failureAt(shownTable(name), n < 0 ? errno : ENAMETOOLONG);
+        return failureAt(names::dataPath(name), n < 0 ? errno : ENAMETOOLONG);
     }
     std::optional<std::string> carried =
         links.carried(std::string(text, static_cast<std::size_t>(n)));
     if (!carried || symlinkat(carried->c_str(), next, name.c_str()) != 0) {
-        return failureAt(shownTable(name));
+        return failureAt(names::dataPath(name));
     }
     return Done{};
 }
@@ -56,7 +52,7 @@ Result<Done> keepTheRest(Transaction::State& state) {
         if (isChanged(state, name) || names::isTemporary(name)) {
             continue;
         }
-        std::string shown = shownTable(name);
+        std::string shown = names::dataPath(name);
         Result<std::optional<struct stat>> status = files::statusOf(live, name.c_str(), shown);
         if (!status) {
             return status.failure();
@@ -101,7 +97,7 @@ Result<Done> copyIntoBase(Transaction::State& state) {
         }
         Result<Done> copied =
             files::copyFile(live, change.name.c_str(), data->get(), change.name.c_str(),
-                            status.st_mode & 0777, shownTable(change.name));
+                            status.st_mode & 0777, names::dataPath(change.name));
         if (!copied) {
             return copied;
         }

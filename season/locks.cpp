@@ -19,7 +19,7 @@ constexpr const char* carryLockName = "carry.lock";
 constexpr const char* usersLockName = "users.lock";
 
 std::string lockPath(const std::string& name) {
-    return std::string(names::season) + "/" + names::locks + "/" + name;
+    return names::seasonPath(std::string(names::locks) + "/" + name);
 }
 
 // The lock file of a data table: data/Plantillas.txt is locked through Plantillas.lock.
@@ -65,7 +65,7 @@ Result<files::Fd> locksFolder(Season& season) {
     if (!made) {
         Failure failure = made.failure();
         if (!failure.namesPath) {
-            failure.path = std::string(names::season) + "/" + names::locks;
+            failure.path = names::seasonPath(names::locks);
         }
         return failure;
     }
@@ -91,7 +91,7 @@ Result<Locks> lockAll(std::span<const std::string> names, int operation) try {
     }
     return held;
 } catch (const std::bad_alloc&) {
-    return failureAt(std::string(names::season) + "/" + names::locks, ENOMEM);
+    return failureAt(names::seasonPath(names::locks), ENOMEM);
 }
 
 // A lock that this user cannot make or take for want of the right to write the league folder.

@@ -67,6 +67,14 @@ std::optional<int> idOfLink(std::string_view text) {
     return idOfName(text);
 }
 
+std::string dataPath(std::string_view name) {
+    return std::string(dataLink) + "/" + std::string(name);
+}
+
+std::string seasonPath(std::string_view name) {
+    return std::string(season) + "/" + std::string(name);
+}
+
 std::string tableName(std::string_view table) {
     if (table.starts_with("data/")) {
         table.remove_prefix(5);

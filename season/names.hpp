@@ -47,6 +47,10 @@ std::optional<int> idOfName(std::string_view name);
 std::string linkText(int id);
 std::optional<int> idOfLink(std::string_view text);
 
+// A path as messages show it: "data/NAME", ".season/NAME".
+std::string dataPath(std::string_view name);
+std::string seasonPath(std::string_view name);
+
 // A table's name in data/: "data/Plantillas.txt" and "Plantillas.txt" both name "Plantillas.txt".
 // Empty for a path that names no file of data/ ("outputfiles/x", "data/a/b", "..").
 std::string tableName(std::string_view table);

@@ -16,7 +16,7 @@ namespace season {
 namespace {
 
 std::string pruningPath(const std::string& name = "") {
-    std::string path = std::string(names::season) + "/" + names::pruning;
+    std::string path = names::seasonPath(names::pruning);
     return name.empty() ? path : path + "/" + name;
 }
 
@@ -89,9 +89,9 @@ void prune(const Season& season, int keep, std::vector<std::string>& warnings) {
     for (std::size_t i = 0; i + kept < carries->size(); ++i) {
         std::string name = names::generation((*carries)[i].from);
         if (renameat(season.folder(), name.c_str(), pruning->get(), name.c_str()) != 0) {
-            warnings.push_back("carry " + std::to_string((*carries)[i].id) +
-                               " was not taken out of the history: " +
-                               failureAt(std::string(names::season) + "/" + name).text());
+            warnings.push_back(
+                "carry " + std::to_string((*carries)[i].id) +
+                " was not taken out of the history: " + failureAt(names::seasonPath(name)).text());
             break;
         }
         moved.push_back(name);

@@ -19,10 +19,6 @@
 namespace season {
 namespace {
 
-std::string inSeason(const std::string& name) {
-    return std::string(names::season) + "/" + name;
-}
-
 Result<bool> has(int folder, const char* name, const std::string& shown) {
     Result<std::optional<struct stat>> status = files::statusOf(folder, name, shown);
     return status ? Result<bool>(status->has_value()) : Result<bool>(status.failure());
@@ -31,7 +27,7 @@ Result<bool> has(int folder, const char* name, const std::string& shown) {
 // The season's own folders must be folders: a link planted in their place is refused.
 Result<Done> checkFolders(const Season& season) {
     for (const char* sub : {names::locks, names::sessions, names::pruning}) {
-        Result<bool> there = has(season.folder(), sub, inSeason(sub));
+        Result<bool> there = has(season.folder(), sub, names::seasonPath(sub));
         if (!there) {
             return there.failure();
         }
@@ -44,13 +40,6 @@ Result<Done> checkFolders(const Season& season) {
     return Done{};
 }
 
-bool isOurLink(int dir, const char* name) {
-    char text[PATH_MAX];
-    ssize_t n = readlinkat(dir, name, text, sizeof text);
-    return n > 0 && static_cast<std::size_t>(n) < sizeof text &&
-           names::idOfLink(std::string_view(text, static_cast<std::size_t>(n))).has_value();
-}
-
 // A carry that never swapped: what its intent names goes, the intent last.
 Result<Done> removeUnswapped(const Season& season, const Intent& intent) {
     int carry = intent.carry;
@@ -59,7 +48,7 @@ Result<Done> removeUnswapped(const Season& season, const Intent& intent) {
     if (removed && intent.base) {
         int base = *intent.base;
         std::string mark = names::generation(base) + "/" + names::baseMark;
-        Result<bool> marked = has(season.folder(), mark.c_str(), inSeason(mark));
+        Result<bool> marked = has(season.folder(), mark.c_str(), names::seasonPath(mark));
         removed = !marked   ? Result<Done>(marked.failure())
                   : *marked ? files::removeTree(season.folder(), names::generation(base).c_str(),
                                                 names::generationPath(base))
@@ -68,12 +57,12 @@ Result<Done> removeUnswapped(const Season& season, const Intent& intent) {
     if (!removed) {
         return removed;
     }
-    if (isOurLink(season.league(), names::nextLink) &&
+    if (ourLink(season.league(), names::nextLink) &&
         unlinkat(season.league(), names::nextLink, 0) != 0 && errno != ENOENT) {
         return failureAt(names::nextLink);
     }
     if (unlinkat(season.folder(), names::intent, 0) != 0 && errno != ENOENT) {
-        return failureAt(inSeason(names::intent));
+        return failureAt(names::seasonPath(names::intent));
     }
     if (Result<Done> synced = files::sync(season.folder(), names::season); !synced) {
         return synced;
@@ -87,7 +76,7 @@ Result<Done> settleIntent(const Held& held, const std::string& text,
     const Season& season = held.season;
     std::optional<Intent> intent = parseIntent(text);
     if (!intent) {
-        return failureBecause(inSeason(names::intent), "holds no carry's intent");
+        return failureBecause(names::seasonPath(names::intent), "holds no carry's intent");
     }
     Result<DataLink> data = readDataLink(season.league());
     if (!data) {
@@ -108,7 +97,7 @@ Result<Done> settleIntent(const Held& held, const std::string& text,
     // An intent older than the generation data links to made nothing that is still unfinished.
     if (current && intent->carry < data->id) {
         if (unlinkat(season.folder(), names::intent, 0) != 0 && errno != ENOENT) {
-            return failureAt(inSeason(names::intent));
+            return failureAt(names::seasonPath(names::intent));
         }
         return Done{};
     }
@@ -118,15 +107,15 @@ Result<Done> settleIntent(const Held& held, const std::string& text,
 // What waits to be finished, a carry's intent or a generation being pruned: its path, or empty.
 Result<std::string> somethingUnfinished(const Season& season) {
     for (const std::string& name : {std::string(names::intent), names::pending(names::intent)}) {
-        Result<bool> there = has(season.folder(), name.c_str(), inSeason(name));
+        Result<bool> there = has(season.folder(), name.c_str(), names::seasonPath(name));
         if (!there) {
             return there.failure();
         }
         if (*there) {
-            return inSeason(name);
+            return names::seasonPath(name);
         }
     }
-    Result<bool> pruning = has(season.folder(), names::pruning, inSeason(names::pruning));
+    Result<bool> pruning = has(season.folder(), names::pruning, names::seasonPath(names::pruning));
     if (!pruning || !*pruning) {
         return pruning ? Result<std::string>(std::string())
                        : Result<std::string>(pruning.failure());
@@ -136,11 +125,12 @@ Result<std::string> somethingUnfinished(const Season& season) {
         return folder.failure();
     }
     Result<std::vector<std::string>> entries =
-        files::namesIn(folder->get(), inSeason(names::pruning));
+        files::namesIn(folder->get(), names::seasonPath(names::pruning));
     if (!entries) {
         return entries.failure();
     }
-    return entries->empty() ? std::string() : inSeason(names::pruning) + "/" + entries->front();
+    return entries->empty() ? std::string()
+                            : names::seasonPath(names::pruning) + "/" + entries->front();
 }
 
 // The temporaries that killed writers left beside the live tables, removed: under the carry
@@ -194,10 +184,10 @@ Result<Recovery> recoverLocked(const Held& held) {
     if (!unfinished->empty()) {
         std::string pending = names::pending(names::intent);
         if (unlinkat(season.folder(), pending.c_str(), 0) != 0 && errno != ENOENT) {
-            return failureAt(inSeason(pending));
+            return failureAt(names::seasonPath(pending));
         }
         Result<std::optional<std::string>> intent =
-            files::readSmall(season.folder(), names::intent, inSeason(names::intent));
+            files::readSmall(season.folder(), names::intent, names::seasonPath(names::intent));
         if (!intent) {
             return intent.failure();
         }

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view historyKey = "history";
 
 std::string settingsPath() {
-    return std::string(names::season) + "/" + names::settings;
+    return names::seasonPath(names::settings);
 }
 
 // Each line of `text` as key and value, with its own text.

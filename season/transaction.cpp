@@ -18,10 +18,6 @@ namespace {
 
 using Change = Transaction::State::Change;
 
-std::string shownTable(const std::string& name) {
-    return std::string(names::dataLink) + "/" + name;
-}
-
 Change* changeOf(Transaction::State& state, const std::string& name) {
     auto found = std::ranges::find(state.changes, name, &Change::name);
     return found == state.changes.end() ? nullptr : &*found;
@@ -34,11 +30,11 @@ Result<std::string> makeTemporary(int live, const std::string& name) {
     std::string path = files::procPath(live, "." + name + ".XXXXXX");
     files::Fd fd(mkstemp(path.data()));
     if (!fd.valid()) {
-        return failureAt(shownTable(name));
+        return failureAt(names::dataPath(name));
     }
     std::string temporary = path.substr(path.rfind('/') + 1);
     if (fchmod(fd.get(), files::replacingMode(live, name.c_str())) != 0) {
-        Failure failure = failureAt(shownTable(name));
+        Failure failure = failureAt(names::dataPath(name));
         unlinkat(live, temporary.c_str(), 0);
         return failure;
     }
@@ -48,7 +44,7 @@ Result<std::string> makeTemporary(int live, const std::string& name) {
 // One table written in place: its replacement flushed, given its mode, and renamed over it
 // unless it holds the same bytes. False when it was no change.
 Result<bool> writeOneInPlace(int live, const Change& change) {
-    std::string shown = shownTable(change.name);
+    std::string shown = names::dataPath(change.name);
     if (change.removed) {
         if (unlinkat(live, change.name.c_str(), 0) == 0) {
             return true;
@@ -74,7 +70,7 @@ Result<CarryOutcome> writeInPlace(Transaction::State& state) {
             return written.failure();
         }
         if (*written) {
-            outcome.tables.push_back(shownTable(change.name));
+            outcome.tables.push_back(names::dataPath(change.name));
         }
     }
     if (outcome.tables.empty()) {
@@ -118,7 +114,7 @@ std::string Transaction::current(std::string_view table) const {
 Result<bool> Transaction::holds(std::string_view table, const std::string& path) const {
     std::string name = names::tableName(table);
     return files::sameBytes(AT_FDCWD, path.c_str(), state_.live.get(), name.c_str(),
-                            shownTable(name));
+                            names::dataPath(name));
 }
 
 std::string Transaction::replacement(std::string_view table) {
@@ -182,7 +178,7 @@ Result<Done> Transaction::copyIn(std::string_view table, const std::string& path
     std::string name = names::tableName(table);
     mode_t mode = files::replacingMode(state_.live.get(), name.c_str());
     if (Result<Done> copied = files::copyFile(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(),
-                                              mode, shownTable(name));
+                                              mode, names::dataPath(name));
         !copied) {
         return copied;
     }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "season/carry.hpp"
@@ -40,6 +41,21 @@ Result<RestorePlan> planRestore(const Season& season, int id) {
     auto first = std::ranges::find(*carries, id, &Record::id);
     if (first == carries->end()) {
         return failureBecause("", "it is not among the carries that this league keeps");
+    }
+    // One point in time needs every carry from `id` on, each made from the one before it, the
+    // last the current generation.
+    Result<DataLink> data = readDataLink(season.league());
+    if (!data) {
+        return data.failure();
+    }
+    for (auto carry = first; carry != carries->end(); ++carry) {
+        auto next = std::next(carry);
+        if ((next == carries->end() && carry->id != data->id) ||
+            (next != carries->end() && next->from != carry->id)) {
+            return failureBecause(names::generationPath(carry->id),
+                                  "the history after carry " + std::to_string(carry->id) +
+                                      " is not whole, so no point before it can be put back");
+        }
     }
     RestorePlan plan;
     plan.info.restores = id;

@@ -29,9 +29,15 @@ Result<std::set<int>> generationFolders(const Season& season) {
     std::set<int> ids;
     for (const std::string& entry : *entries) {
         std::optional<int> id = names::idOfName(entry);
-        struct stat status {};
-        if (id && fstatat(season.folder(), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(status.st_mode)) {
+        if (!id) {
+            continue;
+        }
+        Result<std::optional<struct stat>> status =
+            files::statusOf(season.folder(), entry.c_str(), names::seasonPath(entry));
+        if (!status) {
+            return status.failure();
+        }
+        if (status->has_value() && S_ISDIR((*status)->st_mode)) {
             ids.insert(*id);
         }
     }
@@ -61,8 +67,11 @@ Result<std::vector<Record>> keptCarries(const Season& season) {
             break;
         }
         // A generation that is not what the season made, or has no record that reads, is no
-        // carry of the history.
+        // carry of the history; one that cannot be read fails the history.
         Result<std::optional<Record>> record = readRecord(season, id);
+        if (!record && !record.failure().namesPath) {
+            return record.failure();
+        }
         if (record && record->has_value() && ids->contains((*record)->from)) {
             carries.push_back(std::move(**record));
         }

@@ -1,9 +1,12 @@
 // A carry whose system calls fail: strace makes the Nth call of one kind fail with EIO, for every
-// N that the run makes of it (a directory read, a stat, a flush, a removal, ...). Whatever
-// fails, data/ holds the whole old league or the whole new one, a run that carried never says
-// it could not save, one that kept the old league says why, and the next start leaves the league
-// whole, with no history file sharing its inode with data/ or outputfiles/.
+// N that the run makes of it (a directory read, a stat, a flush, a removal, ...), in a first
+// carry, a later one, a restore and a carry that prunes. Whatever fails, data/ holds the whole
+// old league or the whole new one, a run that carried never says it could not save, one that
+// kept the old league says why, and the next start leaves the league whole, with no history
+// file sharing its inode with data/ or outputfiles/. Hundreds of runs: labelled slow.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,27 +23,60 @@ namespace {
 using seasonCase::describe;
 using seasonCase::visit;
 
+// What runs with the failing call: a first carry, a later one, a restore, or a carry that prunes
+// the history (kept to two carries).
+enum class Run { firstCarry, laterCarry, restore, prune };
+
 struct Injected {
     const char* syscall;
-    bool firstCarry;
+    Run run;
 };
 
 std::string nameOf(const Injected& c) {
-    return std::string(c.firstCarry ? "FirstCarry" : "LaterCarry") + "_" + c.syscall;
+    const char* runs[] = {"FirstCarry", "LaterCarry", "Restore", "Prune"};
+    return std::string(runs[static_cast<int>(c.run)]) + "_" + c.syscall;
 }
 
 class InjectedErrorTest : public ::testing::TestWithParam<Injected> {
   protected:
-    // The league before the carry: the small league, carried once already for a later carry.
+    static harness::Setup league() {
+        harness::Setup setup = visit("");
+        if (GetParam().run == Run::prune) {
+            setup.prepare = [](const std::string& work) {
+                std::filesystem::create_directory(work + "/.season");
+                std::ofstream(work + "/.season/settings") << "history 2\n";
+            };
+        }
+        return setup;
+    }
+
+    // The league before the run: the small league, carried as the run needs.
     static void prepare(harness::League& league) {
-        if (!GetParam().firstCarry) {
-            harness::Result first = league.run(visit(seasonCase::bramBuysDev()));
-            ASSERT_EQ(first.exitStatus, 0) << describe(first);
+        std::vector<std::string> before;
+        switch (GetParam().run) {
+            case Run::firstCarry:
+                break;
+            case Run::laterCarry:
+                before = {seasonCase::bramBuysDev()};
+                break;
+            case Run::restore:
+                before = {seasonCase::bramBuysDev(), seasonCase::albaBuysBen()};
+                break;
+            case Run::prune:
+                before = {seasonCase::bramBuysDev(), cases::nell("1\nPrep\n6\n")};
+                break;
+        }
+        for (const std::string& keys : before) {
+            harness::Result r = league.run(visit(keys));
+            ASSERT_EQ(r.exitStatus, 0) << describe(r);
         }
     }
 
-    // Alba buys Ben for Comets: both her tables change.
-    static harness::Setup carry() { return visit(seasonCase::albaBuysBen()); }
+    // Alba buys Ben for Comets (both her tables change), or the restore of carry 1.
+    static harness::Setup carry() {
+        return GetParam().run == Run::restore ? visit("", {"--restore", "1"})
+                                              : visit(seasonCase::albaBuysBen());
+    }
 };
 
 // What one run with the Nth call failing did wrong, or empty.
@@ -79,7 +115,7 @@ TEST_P(InjectedErrorTest, DataIsWhollyOldOrWhollyNewAndTheNextStartFindsItWhole)
         GTEST_SKIP() << "strace cannot trace here";
     }
     const char* syscall = GetParam().syscall;
-    harness::League counted(visit(""));
+    harness::League counted(league());
     prepare(counted);
     harness::Files oldTables = counted.run(visit("", {"--history"})).data;
     int calls = seasonCase::syscallCounts(counted, carry(), {syscall})[syscall];
@@ -92,13 +128,13 @@ TEST_P(InjectedErrorTest, DataIsWhollyOldOrWhollyNewAndTheNextStartFindsItWhole)
     std::mutex found;
     std::map<int, std::string> wrongAt;
     seasonCase::inParallel(calls, [&](int i) {
-        harness::League league(visit(""));
-        prepare(league);
+        harness::League folder(league());
+        prepare(folder);
         harness::Setup faulty = carry();
         faulty.wrapper =
             seasonCase::straced(std::string(syscall) + ":error=EIO:when=" + std::to_string(i + 1));
-        harness::Result r = league.run(faulty);
-        std::string wrong = wrongAfter(league, r, oldTables, newTables);
+        harness::Result r = folder.run(faulty);
+        std::string wrong = wrongAfter(folder, r, oldTables, newTables);
         if (!wrong.empty()) {
             std::lock_guard<std::mutex> hold(found);
             wrongAt[i + 1] = wrong;
@@ -109,20 +145,23 @@ TEST_P(InjectedErrorTest, DataIsWhollyOldOrWhollyNewAndTheNextStartFindsItWhole)
     }
 }
 
-const Injected injected[] = {
-    {"getdents64", true},  {"getdents64", false},     {"newfstatat", true},
-    {"newfstatat", false}, {"openat", true},          {"openat", false},
-    {"mkdirat", true},     {"mkdirat", false},        {"fsync", true},
-    {"fsync", false},      {"linkat", true},          {"linkat", false},
-    {"symlinkat", true},   {"symlinkat", false},      {"renameat", true},
-    {"renameat", false},   {"renameat2", true},       {"renameat2", false},
-    {"unlinkat", true},    {"unlinkat", false},       {"fchmod", true},
-    {"fchmod", false},     {"write", true},           {"write", false},
-    {"readlinkat", true},  {"readlinkat", false},     {"flock", true},
-    {"flock", false},      {"copy_file_range", true}, {"copy_file_range", false},
+const char* const failingCalls[] = {
+    "getdents64", "newfstatat", "openat",     "mkdirat",   "fsync",
+    "linkat",     "symlinkat",  "renameat",   "renameat2", "unlinkat",
+    "fchmod",     "write",      "readlinkat", "flock",     "copy_file_range",
 };
 
-INSTANTIATE_TEST_SUITE_P(Calls, InjectedErrorTest, ::testing::ValuesIn(injected),
+std::vector<Injected> everyInjection() {
+    std::vector<Injected> all;
+    for (Run run : {Run::firstCarry, Run::laterCarry, Run::restore, Run::prune}) {
+        for (const char* syscall : failingCalls) {
+            all.push_back({syscall, run});
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InjectedErrorTest, ::testing::ValuesIn(everyInjection()),
                          [](const auto& info) { return nameOf(info.param); });
 
 }  // namespace

@@ -72,7 +72,7 @@ Result<files::Fd> locksFolder(Season& season) {
     return season.sub(names::locks, true);
 }
 
-Result<Locks> lockAll(std::span<const std::string> names, int operation) try {
+Result<Locks> lockAll(std::span<const std::string> lockNames, int operation) try {
     Result<Season> season = Season::open();
     if (!season) {
         return season.failure();
@@ -82,7 +82,7 @@ Result<Locks> lockAll(std::span<const std::string> names, int operation) try {
         return locks.failure();
     }
     Locks held;
-    for (const std::string& name : names) {
+    for (const std::string& name : lockNames) {
         Result<files::Fd> lock = takeLock(locks->get(), name, operation);
         if (!lock) {
             return lock.failure();

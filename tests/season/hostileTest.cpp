@@ -226,20 +226,29 @@ TEST(LeftoverTest, AKilledWritersTemporaryInDataIsRemovedAndNeverCarried) {
 }
 
 // A read-only league folder in which only sessions without --persist ran (a locks folder and
-// no carry lock), and one that has carried: the commands that only read work without a lock.
-class ReadOnlyTest : public ::testing::TestWithParam<bool> {};
+// no carry lock), and one that has carried, with its carry lock or without: the commands that
+// only read work without taking a lock.
+struct ReadOnly {
+    const char* name;
+    bool carried;
+    bool carryLock;
+};
+
+class ReadOnlyTest : public ::testing::TestWithParam<ReadOnly> {};
 
 TEST_P(ReadOnlyTest, TheHistoryIsReadWithoutALock) {
     if (!seasonCase::namespacesWork()) {
         GTEST_SKIP() << "no user and mount namespaces here, so no read-only mount";
     }
-    bool carried = GetParam();
+    const ReadOnly& c = GetParam();
     harness::League league(visit(""));
-    if (carried) {
+    if (c.carried) {
         ASSERT_EQ(league.run(visit(seasonCase::bramBuysDev())).exitStatus, 0);
-        fs::remove(fs::path(league.path()) / ".season/locks/carry.lock");
     } else {
         fs::create_directories(fs::path(league.path()) / ".season/locks");
+    }
+    if (!c.carryLock) {
+        fs::remove(fs::path(league.path()) / ".season/locks/carry.lock");
     }
     harness::Setup history = visit("", {"--history"});
     history.wrapper = {
@@ -248,14 +257,20 @@ TEST_P(ReadOnlyTest, TheHistoryIsReadWithoutALock) {
     harness::Result r = league.run(history);
     EXPECT_EQ(r.exitStatus, 0) << describe(r);
     EXPECT_EQ(r.err, "");
-    if (carried) {
+    if (c.carried) {
         EXPECT_NE(r.out.find("  bram  Jugadores_Plantillas.txt\n"), std::string::npos) << r.out;
     } else {
         EXPECT_EQ(r.out, "No carry is kept in this league.\n");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leagues, ReadOnlyTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Carried" : "NeverCarried"; });
+const ReadOnly readOnlyLeagues[] = {
+    {"NeverCarried", false, false},
+    {"CarriedWithoutItsCarryLock", true, false},
+    {"CarriedWithItsCarryLock", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leagues, ReadOnlyTest, ::testing::ValuesIn(readOnlyLeagues),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -93,19 +93,6 @@ std::vector<std::string_view> words(std::string_view text) {
     return found;
 }
 
-// The lines of `text` as key and value: "id 7" gives "id" and "7".
-template <class Apply>
-void eachField(std::string_view text, Apply apply) {
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        std::size_t space = line.find(' ');
-        apply(line.substr(0, space),
-              space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
-    }
-}
-
 std::optional<std::vector<std::string>> names(std::string_view value) {
     std::vector<std::string> found;
     for (std::string_view word : words(value)) {
@@ -209,6 +196,19 @@ std::string joined(const std::vector<std::string>& list) {
 
 }  // namespace
 
+void eachKeyValue(std::string_view text,
+                  const std::function<void(std::string_view line, std::string_view key,
+                                           std::string_view value)>& each) {
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::size_t space = line.find(' ');
+        each(line, line.substr(0, space),
+             space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
+    }
+}
+
 Author Author::user(std::string username) {
     return {Kind::user, std::move(username)};
 }
@@ -252,7 +252,7 @@ std::optional<Record> parseRecord(std::string_view text) {
     bool whole = true;
     // The fields every record has: id, from, time and author.
     unsigned seen = 0;
-    eachField(text, [&](std::string_view key, std::string_view value) {
+    eachKeyValue(text, [&](std::string_view, std::string_view key, std::string_view value) {
         whole = whole && applyField(record, key, value);
         seen |= (key == "id" ? 1U : 0U) | (key == "from" ? 2U : 0U) | (key == "time" ? 4U : 0U) |
                 (key == "author" || key == "user" ? 8U : 0U);
@@ -275,7 +275,7 @@ std::optional<Intent> parseIntent(std::string_view text) {
     Intent intent;
     bool whole = true;
     bool named = false;
-    eachField(text, [&](std::string_view key, std::string_view value) {
+    eachKeyValue(text, [&](std::string_view, std::string_view key, std::string_view value) {
         std::optional<int> parsed = id(value);
         whole = whole && parsed.has_value();
         if (key == "carry") {

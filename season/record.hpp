@@ -8,12 +8,19 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace season {
+
+// Calls `each(line, key, value)` for every line of `text`, a season file of "KEY VALUE" lines:
+// "id 7" gives the key "id" and the value "7"; a line without a space is all key.
+void eachKeyValue(std::string_view text,
+                  const std::function<void(std::string_view line, std::string_view key,
+                                           std::string_view value)>& each);
 
 // Who carried: a user of the league, by username, or the operator, by the system account that
 // ran the command.

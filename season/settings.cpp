@@ -5,6 +5,7 @@
 
 #include "season/fileSteps.hpp"
 #include "season/names.hpp"
+#include "season/record.hpp"
 
 namespace season {
 namespace {
@@ -15,25 +16,12 @@ std::string settingsPath() {
     return names::seasonPath(names::settings);
 }
 
-// Each line of `text` as key and value, with its own text.
-template <class Each>
-void eachLine(std::string_view text, Each each) {
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        std::size_t space = line.find(' ');
-        each(line, line.substr(0, space),
-             space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
-    }
-}
-
 }  // namespace
 
 std::optional<Settings> parseSettings(std::string_view text, std::string& why) {
     Settings settings;
     bool whole = true;
-    eachLine(text, [&](std::string_view, std::string_view key, std::string_view value) {
+    eachKeyValue(text, [&](std::string_view, std::string_view key, std::string_view value) {
         if (key != historyKey || !whole) {
             return;
         }
@@ -54,7 +42,7 @@ std::optional<Settings> parseSettings(std::string_view text, std::string& why) {
 
 std::string formatSettings(const Settings& settings, std::string_view text) {
     std::string out;
-    eachLine(text, [&](std::string_view line, std::string_view key, std::string_view) {
+    eachKeyValue(text, [&](std::string_view line, std::string_view key, std::string_view) {
         if (key != historyKey && !line.empty()) {
             out.append(line).append("\n");
         }

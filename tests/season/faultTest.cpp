@@ -40,14 +40,7 @@ std::string nameOf(const Injected& c) {
 class InjectedErrorTest : public ::testing::TestWithParam<Injected> {
   protected:
     static harness::Setup league() {
-        harness::Setup setup = visit("");
-        if (GetParam().run == Run::prune) {
-            setup.prepare = [](const std::string& work) {
-                std::filesystem::create_directory(work + "/.season");
-                std::ofstream(work + "/.season/settings") << "history 2\n";
-            };
-        }
-        return setup;
+        return GetParam().run == Run::prune ? seasonCase::keepingHistory(2) : visit("");
     }
 
     // The league before the run: the small league, carried as the run needs.

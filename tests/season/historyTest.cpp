@@ -19,6 +19,7 @@
 namespace {
 
 using seasonCase::describe;
+using seasonCase::lines;
 using seasonCase::visit;
 
 // Alba buys Dev Moss (price 0) for Comets, or takes him out again: each carry changes the
@@ -32,26 +33,12 @@ std::string operatorName() {
     return entry != nullptr ? entry->pw_name : "uid " + std::to_string(geteuid());
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        found.push_back(text.substr(start, end - start));
-    }
-    return found;
-}
-
 class HistoryTest : public ::testing::Test {
   protected:
     // Twelve carries: eleven that flip the membership, then one that changes both tables. The
     // tables after each carry, by its id (carry 1 follows the league as it began, generation 0).
     void SetUp() override {
-        harness::Setup setup = visit("");
-        setup.prepare = [](const std::string& work) {
-            std::filesystem::create_directory(work + "/.season");
-            std::ofstream(work + "/.season/settings") << "history 10\n";
-        };
-        league_ = std::make_unique<harness::League>(setup);
+        league_ = std::make_unique<harness::League>(seasonCase::keepingHistory(10));
         after_.push_back(visit("").data);
         for (int carry = 1; carry <= 12; ++carry) {
             const std::string& keys =

@@ -29,6 +29,24 @@ harness::Setup visit(const std::string& keys, std::vector<std::string> arguments
     return setup;
 }
 
+harness::Setup keepingHistory(int history) {
+    harness::Setup setup = visit("");
+    setup.prepare = [history](const std::string& work) {
+        fs::create_directory(work + "/.season");
+        std::ofstream(work + "/.season/settings") << "history " << history << "\n";
+    };
+    return setup;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        found.push_back(text.substr(start, end - start));
+    }
+    return found;
+}
+
 std::string bramBuysDev() {
     return cases::bram("2\n1\n3\n4\n5\n6\n");
 }

@@ -15,6 +15,13 @@ namespace seasonCase {
 // A visit of the small league: `keys` on standard input, `arguments` after the program.
 harness::Setup visit(const std::string& keys, std::vector<std::string> arguments = {"--persist"});
 
+// The small league as a season league whose history keeps `history` carries (.season/settings
+// written before the first run).
+harness::Setup keepingHistory(int history);
+
+// The lines of `text`, each without its line feed.
+std::vector<std::string> lines(const std::string& text);
+
 // Bram (id 2, owner of Harbour, position 1) opens Harbour, buys Dev Moss (price 0) and leaves:
 // the membership changes and the rosters do not.
 std::string bramBuysDev();

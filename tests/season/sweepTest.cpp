@@ -21,6 +21,7 @@
 namespace {
 
 using seasonCase::describe;
+using seasonCase::lines;
 using seasonCase::visit;
 
 struct Swept {
@@ -34,15 +35,6 @@ struct Swept {
     std::vector<std::string> arguments;
 };
 
-harness::Setup seasonLeague(int history) {
-    harness::Setup setup = visit("");
-    setup.prepare = [history](const std::string& work) {
-        std::filesystem::create_directory(work + "/.season");
-        std::ofstream(work + "/.season/settings") << "history " << history << "\n";
-    };
-    return setup;
-}
-
 class KillSweepTest : public ::testing::TestWithParam<Swept> {
   protected:
     static void prepare(harness::League& league) {
@@ -53,15 +45,6 @@ class KillSweepTest : public ::testing::TestWithParam<Swept> {
     }
     static harness::Setup killed() { return visit(GetParam().keys, GetParam().arguments); }
 };
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        found.push_back(text.substr(start, end - start));
-    }
-    return found;
-}
 
 // What the next start after a kill found wrong, or empty.
 std::string wrongAfterKill(harness::League& league, const harness::Files& oldTables,
@@ -97,7 +80,7 @@ TEST_P(KillSweepTest, TheNextStartFindsTheLeagueWholeAfterAKillAtEveryCall) {
         GTEST_SKIP() << "strace cannot trace here";
     }
     const Swept& c = GetParam();
-    harness::League counted(seasonLeague(c.history));
+    harness::League counted(seasonCase::keepingHistory(c.history));
     prepare(counted);
     harness::Files oldTables = counted.run(visit("", {"--history"})).data;
     std::map<std::string, int> counts = seasonCase::syscallCounts(counted, killed(), {"all"});
@@ -119,7 +102,7 @@ TEST_P(KillSweepTest, TheNextStartFindsTheLeagueWholeAfterAKillAtEveryCall) {
     int whole = 0;
     seasonCase::inParallel(static_cast<int>(kills.size()), [&](int i) {
         const Kill& kill = kills[static_cast<std::size_t>(i)];
-        harness::League league(seasonLeague(c.history));
+        harness::League league(seasonCase::keepingHistory(c.history));
         prepare(league);
         harness::Setup run = killed();
         run.wrapper =

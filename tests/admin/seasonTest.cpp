@@ -320,6 +320,33 @@ TEST(AdminSeasonTest, TheUserCommandsOfASeasonLeagueAreTheOperatorsCarries) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+// A live table written in place after a carry is named by every command at its start, and by
+// check as a warning.
+TEST(AdminSeasonTest, ATableChangedOutsideTheLeagueIsNamed) {
+    harness::Setup setup =
+        adminRun::setup({"-c",
+                         "\"$ADMIN\" init league >/dev/null\n"
+                         "cd league\n"
+                         "printf 'k7\\n' | \"$ADMIN\" user add 'Mira C' mira "
+                         "participante\n"
+                         "printf '01-Lakeside\\n' > data/Equipos.txt\n"
+                         "\"$ADMIN\" user list >/dev/null\n"
+                         "\"$ADMIN\" check; echo \"check $?\"\n"
+                         "\"$ADMIN\" check --strict >/dev/null; echo \"strict $?\"\n"});
+    setup.hasData = false;
+    setup.program = "/bin/sh";
+    setup.environment = {"ADMIN=" + adminRun::adminBinary()};
+    harness::Result result = harness::run(setup);
+    EXPECT_EQ(result.out,
+              "data/Equipos.txt: warning: changed outside the league since carry 1\n"
+              "check 0\n"
+              "strict 1\n");
+    EXPECT_EQ(result.err,
+              "league-admin: data/Equipos.txt was changed outside the league since carry 1\n"
+              "league-admin: 0 errors and 1 warning\n"
+              "league-admin: 0 errors and 1 warning\n");
+}
+
 // The setting's usage: a number of carries from 1, and a group that names its commands.
 TEST(AdminSeasonTest, TheHistorySettingTakesANumberOfCarries) {
     const std::pair<std::vector<std::string>, std::string> usages[] = {

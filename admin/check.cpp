@@ -261,11 +261,21 @@ void checkOutputFolder(Report& report) {
 // A carry of league --persist that a crash cut short is finished or rolled back at every start
 // of league and of league-admin: what is left of one here could not be.
 void checkCarry(Report& report) {
-    if (std::optional<season::Failure> failure = season::recover()) {
-        report.add(
-            failure->path.c_str(), 0, Severity::error, Kind::pending,
-            "an unfinished carry of league --persist, which cannot be finished: " + failure->why());
-    } else if (std::optional<std::string> left = season::pendingCarry()) {
+    season::Result<season::Recovery> recovery = season::recover();
+    if (!recovery) {
+        const season::Failure& failure = recovery.failure();
+        report.add(failure.path.c_str(), 0, Severity::error, Kind::pending,
+                   failure.namesPath
+                       ? failure.why()
+                       : "an unfinished carry of league --persist, which cannot be finished: " +
+                             failure.why());
+        return;
+    }
+    for (const season::OutsideChange& change : recovery->outside) {
+        report.add(change.table.c_str(), 0, Severity::warning, Kind::pending,
+                   change.how + " outside the league since carry " + std::to_string(change.since));
+    }
+    if (std::optional<std::string> left = season::pendingCarry()) {
         report.add(left->c_str(), 0, Severity::error, Kind::pending,
                    "an unfinished carry of league --persist");
     }

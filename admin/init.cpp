@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "admin/demoLeague.hpp"
 #include "admin/recovery.hpp"
 #include "console/commandLine.hpp"
+#include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 
@@ -195,6 +197,18 @@ int init(const char* folder, bool demo) {
             return 1;
         }
         made.file(table);
+    }
+    // The league keeps a history of its changes from the start.
+    struct stat status = {};
+    bool hadSeason = lstat(".season", &status) == 0;
+    if (season::Result<season::Done> seasoned = season::makeSeasonLeague(); !seasoned) {
+        if (!hadSeason) {
+            std::error_code error;
+            std::filesystem::remove_all(".season", error);
+        }
+        std::fprintf(stderr, "league-admin: cannot make the season of %s: %s; nothing was made\n",
+                     shown.c_str(), seasoned.failure().text().c_str());
+        return 1;
     }
     made.keep();
     tellWhatIsNext(shown, demo);

@@ -1,5 +1,7 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
+#include "admin/setting.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
 
@@ -42,6 +45,7 @@ void printHelp() {
         "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
         "                               is users, configuration, rosters, membership,\n"
         "                               footballers or teams\n"
+        "  setting history [N]          show how many carries the history keeps, or keep N\n"
         "A password is read from the terminal, twice and without echo, or else as one line of\n"
         "standard input; never from the command line. A CSV file to import starts with a\n"
         "header row naming its columns: id,name for teams, id,team,name,price,value for\n"
@@ -137,7 +141,17 @@ int parseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-enum class Action { init, check, userAdd, userPasswd, userRemove, userList, import, exportTable };
+enum class Action {
+    init,
+    check,
+    userAdd,
+    userPasswd,
+    userRemove,
+    userList,
+    settingHistory,
+    import,
+    exportTable
+};
 
 // What a command's words name, and how many arguments it takes after them.
 struct CommandForm {
@@ -157,23 +171,62 @@ constexpr CommandForm commandForms[] = {
     {"user list", Action::userList, 0, 0, "no argument"},
     {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
     {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
+    {"setting history", Action::settingHistory, 0, 1, "[N]"},
 };
 
 struct Command {
     Action action = Action::init;
     std::vector<std::string_view> arguments;
+    // setting history N: the number of carries to keep.
+    int carries = 0;
 };
+
+// A number of carries for the history: a decimal number from 1, nothing around it.
+bool parseCarries(std::string_view word, int& carries) {
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), carries);
+    return error == std::errc() && end == word.data() + word.size() && carries >= 1;
+}
+
+// The group a command of two words belongs to ("user", "setting"), or empty for one word.
+std::string_view groupOf(std::string_view words) {
+    std::size_t space = words.find(' ');
+    return space == std::string_view::npos ? std::string_view() : words.substr(0, space);
+}
 
 // The form that the first words name, or null.
 const CommandForm* formOf(const std::vector<std::string_view>& words) {
     for (const CommandForm& form : commandForms) {
-        bool user = form.words.starts_with("user ");
-        if (user ? words.size() > 1 && words[0] == "user" && form.words.substr(5) == words[1]
-                 : words[0] == form.words) {
+        std::string_view group = groupOf(form.words);
+        if (group.empty() ? words[0] == form.words
+                          : words.size() > 1 && words[0] == group &&
+                                form.words.substr(group.size() + 1) == words[1]) {
             return &form;
         }
     }
     return nullptr;
+}
+
+// What the group `group` takes after it: "add, passwd, remove or list".
+std::string subcommandsOf(std::string_view group) {
+    std::vector<std::string_view> names;
+    for (const CommandForm& form : commandForms) {
+        if (groupOf(form.words) == group) {
+            names.push_back(form.words.substr(group.size() + 1));
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += std::string(i == 0                  ? ""
+                            : i + 1 == names.size() ? " or "
+                                                    : ", ") +
+                std::string(names[i]);
+    }
+    return text;
+}
+
+bool isGroup(std::string_view word) {
+    return std::ranges::any_of(
+        commandForms, [word](const CommandForm& form) { return groupOf(form.words) == word; });
 }
 
 // Returns 0 when the words are a command with the arguments and options it takes, else the
@@ -185,15 +238,16 @@ int parseCommand(const Options& options, Command& command) {
     }
     const CommandForm* form = formOf(words);
     if (form == nullptr) {
-        if (words[0] != "user") {
+        if (!isGroup(words[0])) {
             return usage("unknown command " + quotedWord(words[0]));
         }
         if (words.size() == 1) {
-            return usage("'user' takes add, passwd, remove or list");
+            return usage(quotedWord(words[0]) + " takes " + subcommandsOf(words[0]));
         }
-        return usage("unknown command " + quotedWord("user " + std::string(words[1])));
+        return usage("unknown command " +
+                     quotedWord(std::string(words[0]) + " " + std::string(words[1])));
     }
-    std::size_t named = form->words.starts_with("user ") ? 2 : 1;
+    std::size_t named = groupOf(form->words).empty() ? 1 : 2;
     command.action = form->action;
     command.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(named), words.end());
     std::size_t given = command.arguments.size();
@@ -212,8 +266,8 @@ int parseCommand(const Options& options, Command& command) {
     const std::pair<bool, const char*> importOnly[] = {{options.cut, "--cut"},
                                                        {options.dash != nullptr, "--dash"},
                                                        {options.columns != nullptr, "--columns"}};
-    for (auto [given, name] : importOnly) {
-        if (given && form->action != Action::import) {
+    for (auto [asked, name] : importOnly) {
+        if (asked && form->action != Action::import) {
             return usage(quotedWord(name) + " is an option of import, not of " +
                          quotedWord(form->words));
         }
@@ -221,6 +275,11 @@ int parseCommand(const Options& options, Command& command) {
     if (options.withPasswords && form->action != Action::exportTable) {
         return usage("'--with-passwords' is an option of export, not of " +
                      quotedWord(form->words));
+    }
+    if (form->action == Action::settingHistory && given == 1 &&
+        !parseCarries(command.arguments[0], command.carries)) {
+        return usage("'setting history' takes a number of carries, 1 or more, not " +
+                     quotedWord(command.arguments[0]));
     }
     return 0;
 }
@@ -296,6 +355,8 @@ int run(const Command& command, const Options& options) {
             return runImport(command, options);
         case Action::exportTable:
             return runExport(command, options);
+        case Action::settingHistory:
+            return admin::settingHistory(a.empty() ? std::nullopt : std::optional(command.carries));
     }
     return 1;
 }

@@ -2,19 +2,28 @@
 #include "admin/recovery.hpp"
 
 #include <cstdio>
-#include <optional>
+#include <string>
 
 #include "season/season.hpp"
 
 namespace admin {
 
 bool finishEarlierCarry() {
-    std::optional<season::Failure> failure = season::recover();
-    if (failure) {
-        std::fprintf(stderr, "league-admin: cannot finish an earlier carry: %s: %s\n",
-                     failure->path.c_str(), failure->why().c_str());
+    season::Result<season::Recovery> recovery = season::recover();
+    if (!recovery) {
+        const season::Failure& failure = recovery.failure();
+        std::fprintf(
+            stderr, "league-admin: %s%s\n",
+            failure.namesPath ? "" : "cannot finish an earlier carry: ", failure.text().c_str());
+        return false;
     }
-    return !failure;
+    for (const season::OutsideChange& change : recovery->outside) {
+        std::fprintf(stderr, "league-admin: %s\n", change.text().c_str());
+    }
+    for (const std::string& warning : recovery->warnings) {
+        std::fprintf(stderr, "league-admin: %s\n", warning.c_str());
+    }
+    return true;
 }
 
 }  // namespace admin

@@ -7,22 +7,29 @@
 
 namespace admin {
 
-bool lockLeague(season::Locks& locks, const char* unchanged) {
-    season::LockAttempt attempt = season::lockEverything();
-    std::string why;
-    switch (attempt.outcome) {
-        case season::LockAttempt::Outcome::taken:
-            locks = std::move(attempt.locks);
-            return true;
-        case season::LockAttempt::Outcome::busy:
-            why = season::busyMessage;
-            break;
-        case season::LockAttempt::Outcome::failed:
-            why = "cannot lock this league: " + attempt.failure.path + ": " + attempt.failure.why();
-            break;
+bool refusedLock(const season::Result<season::Locks>& attempt, const char* unchanged) {
+    if (attempt) {
+        return false;
     }
-    std::fprintf(stderr, "league-admin: %s; %s\n", why.c_str(), unchanged);
-    return false;
+    const season::Failure& failure = attempt.failure();
+    if (failure.busy()) {
+        std::fprintf(stderr, "league-admin: %s; %s\n", season::busyMessage, unchanged);
+    } else if (failure.namesPath) {
+        std::fprintf(stderr, "league-admin: %s\n", failure.text().c_str());
+    } else {
+        std::fprintf(stderr, "league-admin: cannot lock this league: %s; %s\n",
+                     failure.text().c_str(), unchanged);
+    }
+    return true;
+}
+
+bool lockLeague(season::Locks& locks, const char* unchanged) {
+    season::Result<season::Locks> tables = season::lockEverything();
+    if (refusedLock(tables, unchanged)) {
+        return false;
+    }
+    locks = std::move(*tables);
+    return true;
 }
 
 bool lostOnRewrite(const Finding& finding) {

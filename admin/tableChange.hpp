@@ -13,6 +13,10 @@ namespace admin {
 // "; `unchanged`", when another process holds one or they cannot be taken.
 bool lockLeague(season::Locks& locks, const char* unchanged);
 
+// Whether `attempt` to take a lock failed; the reason is then on standard error, ending in
+// "; `unchanged`" unless the failure names a path of the season that is not what it should be.
+bool refusedLock(const season::Result<season::Locks>& attempt, const char* unchanged);
+
 // What a rewrite of a loaded table would lose: a line that the loader reads otherwise than it
 // is written, or a text that it cuts.
 bool lostOnRewrite(const Finding& finding);

@@ -92,13 +92,26 @@ bool isAnything(const Finding& /*finding*/) {
     return true;
 }
 
+// The locks a user command holds while it changes the users table: every table's, so that no
+// session runs meanwhile, and the users table's own.
+struct LeagueLocks {
+    season::Locks tables;
+    season::Locks users;
+};
+
 // Loads the users table for a change, holding the league's locks in `locks` until the change is
 // written; false, with the reasons on standard error, when the table cannot be read or must not
 // be rewritten, or the league is not whole or not free.
-bool readForChange(Loaded<User>& users, season::Locks& locks) {
-    if (!finishEarlierCarry() || !lockLeague(locks, "nothing was changed")) {
+bool readForChange(Loaded<User>& users, LeagueLocks& locks) {
+    constexpr const char* unchanged = "nothing was changed";
+    if (!finishEarlierCarry() || !lockLeague(locks.tables, unchanged)) {
         return false;
     }
+    season::Result<season::Locks> usersLock = season::lockUsers(season::Share::exclusive);
+    if (refusedLock(usersLock, unchanged)) {
+        return false;
+    }
+    locks.users = std::move(*usersLock);
     Report report;
     readUsers(users, report);
     if (!users.read) {
@@ -196,15 +209,34 @@ bool readPassword(std::string& password) {
     return !refused(passwordRule, password);
 }
 
-// Replaces the old table with `users`, whole or not at all; the store's writer keeps the old
-// file's permissions.
+// Replaces the old table with `users`, whole or not at all, as one transaction by the operator:
+// a carry in a season league, else the table written in place. The table keeps its permissions.
 int writeBack(table::Array<User>& users) {
-    if (writeUsers(leagueFiles::users, users.get()) != 0) {
-        refuse(std::string("cannot write ") + leagueFiles::users + ": " + std::strerror(errno) +
-               "; the table was not changed");
+    season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
+        if (writeUsers(transaction.replacement(leagueFiles::users).c_str(), users.get()) != 0) {
+            return season::failureAt(leagueFiles::users);
+        }
+        // The writer released the array.
+        users.release();
+        return season::Done{};
+    };
+    season::Result<season::CarryOutcome> result =
+        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
+    if (!result) {
+        const season::Failure& failure = result.failure();
+        refuse(failure.namesPath
+                   ? failure.text()
+                   : "cannot write " + failure.text() + "; the table was not changed");
         return 1;
     }
-    users.release();
+    for (const std::string& warning : result->warnings) {
+        refuse(warning);
+    }
+    if (result->unfinished) {
+        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
+               result->unfinished->text() + " (the next start finishes it)");
+        return 1;
+    }
     return 0;
 }
 
@@ -218,7 +250,7 @@ void putText(char* field, std::size_t size, std::string_view text) {
 template <class Change>
 int changeUser(std::string_view username, Change change) {
     Loaded<User> users;
-    season::Locks locks;
+    LeagueLocks locks;
     if (!readForChange(users, locks)) {
         return 1;
     }
@@ -240,7 +272,7 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
         return 1;
     }
     Loaded<User> users;
-    season::Locks locks;
+    LeagueLocks locks;
     if (!readForChange(users, locks)) {
         return 1;
     }

@@ -124,6 +124,7 @@ void signIn(const SessionOptions& options) try {
     table::Array<User> users;
     console::loadOrEmpty(loadUsers, leagueFiles::users, users.address(), usercount);
     console::clearScreen();
+    entry::showStartWarnings();
     Answers answers = askUsernameAndPassword();
     const User* match = findUser(users.get(), answers.username, answers.password);
     if (match == nullptr) {

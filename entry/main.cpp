@@ -29,7 +29,7 @@ void printHelp() {
         "      --persist        carry what the session changed into data/ when it ends,\n"
         "                       for the next run to start from\n"
         "      --history        list the carries kept, which --restore can undo, and exit\n"
-        "      --restore=ID     put back the tables that carry ID replaced, and exit\n"
+        "      --restore=ID     put every table back as it was before carry ID, and exit\n"
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"

@@ -2,9 +2,6 @@
 // (season/season.hpp) with its reports.
 #include "entry/persist.hpp"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "admin/text.hpp"
 #include "console/exitStatus.hpp"
 #include "console/reports.hpp"
+#include "console/screen.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/atomicFile.hpp"
 
@@ -24,8 +23,11 @@ constexpr Kept participantKeeps[] = {{leagueFiles::rosters, leagueFiles::rosters
                                      {leagueFiles::links, leagueFiles::linksOut}};
 constexpr Kept cronistaKeeps[] = {{leagueFiles::footballers, leagueFiles::footballersOut}};
 
-std::string problemAt(const season::Failure& failure) {
-    return failure.path + ": " + failure.why();
+std::vector<std::string> startWarnings;
+
+void warn(const std::string& text) {
+    console::showHeldReports();
+    std::fprintf(stderr, "league: %s\n", text.c_str());
 }
 
 // Why the session's tables may not be carried, if they may not: the carry would rest on a table
@@ -42,16 +44,16 @@ std::string whyNotCarried(std::span<const Kept> kept) {
     return "";
 }
 
-// Whoever runs a restore: the account's name, as no one signs in for it.
-std::string accountName() {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr) {
-        return found->pw_name;
-    }
-    return "uid " + std::to_string(geteuid());
+// A text from a record as the terminal may show it: as it is, or quoted with its control
+// characters and stray bytes escaped.
+std::string shown(std::string_view text) {
+    return admin::firstByteFault(text).kind == admin::ByteFault::none ? std::string(text)
+                                                                      : admin::quoted(text);
+}
+
+// Who carried, in one voice: a league user by username, the operator by the account named so.
+std::string authorText(const season::Author& author) {
+    return (author.kind == season::Author::Kind::operator_ ? "operator " : "") + shown(author.name);
 }
 
 std::string timeText(std::time_t time) {
@@ -64,33 +66,78 @@ std::string timeText(std::time_t time) {
     return text;
 }
 
-std::string tablesText(const season::Carry& carry) {
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items) {
     std::string text;
-    for (const std::string& table : carry.tables) {
-        text += (text.empty() ? "" : " ") + table;
-    }
-    if (carry.restored) {
-        text += " (as before carry " + std::to_string(*carry.restored) + ")";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
     }
     return text;
 }
 
-bool lockedOut(const season::LockAttempt& attempt) {
-    if (attempt.outcome == season::LockAttempt::Outcome::busy) {
-        console::reportFailure(season::busyMessage);
-        return true;
+// "carry 4", "carries 4 and 5", "carries 4 to 9".
+std::string carriesText(const std::vector<int>& ids) {
+    if (ids.size() == 1) {
+        return "carry " + std::to_string(ids.front());
     }
-    if (attempt.outcome == season::LockAttempt::Outcome::failed) {
-        console::reportFailure("cannot lock this league: " + problemAt(attempt.failure));
-        return true;
+    if (ids.size() == 2) {
+        return "carries " + std::to_string(ids[0]) + " and " + std::to_string(ids[1]);
     }
-    return false;
+    return "carries " + std::to_string(ids.front()) + " to " + std::to_string(ids.back());
 }
 
-bool cannotWriteLeagueFolder(const season::LockAttempt& attempt) {
-    int error = attempt.failure.error;
-    return attempt.outcome == season::LockAttempt::Outcome::failed &&
-           (error == EACCES || error == EPERM || error == EROFS);
+std::string namesText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : " ") + shown(name);
+    }
+    return text;
+}
+
+std::string tablesText(const season::Record& carry) {
+    std::string text = namesText(carry.replaced);
+    if (carry.restores) {
+        text += " (as before carry " + std::to_string(*carry.restores) + ", undoing " +
+                carriesText(carry.undoes) + ")";
+    }
+    if (!carry.outside.empty()) {
+        text += " (changed outside the league before it: " + namesText(carry.outside) + ")";
+    }
+    return text;
+}
+
+// A carry that stands, with what went wrong after its swap.
+void reportCarried(const season::CarryOutcome& outcome) {
+    for (const std::string& warning : outcome.warnings) {
+        warn(warning);
+    }
+    if (outcome.unfinished) {
+        console::reportFailure("carried as carry " + std::to_string(outcome.id) +
+                               "; finishing it failed: " + outcome.unfinished->text() +
+                               " (the next start finishes it)");
+    }
+}
+
+bool lockedOut(const season::Result<season::Locks>& attempt) {
+    if (attempt) {
+        return false;
+    }
+    if (attempt.failure().busy()) {
+        console::reportFailure(season::busyMessage);
+    } else if (attempt.failure().namesPath) {
+        console::reportFailure(attempt.failure().text());
+    } else {
+        console::reportFailure("cannot lock this league: " + attempt.failure().text());
+    }
+    return true;
+}
+
+bool cannotWriteLeagueFolder(const season::Result<season::Locks>& attempt) {
+    if (attempt || attempt.failure().namesPath) {
+        return false;
+    }
+    int error = attempt.failure().error;
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 }  // namespace
@@ -113,7 +160,7 @@ bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks)
     for (const Kept& k : kept) {
         tables.push_back(k.table);
     }
-    season::LockAttempt attempt = season::lockTables(tables);
+    season::Result<season::Locks> attempt = season::lockTables(tables);
     // A league folder that this user may not write (an installed demo, a read-only mount) holds
     // no lock file to take: the session goes on as the program always has, without one.
     // Carrying needs the folder, so a session that would carry is refused.
@@ -123,7 +170,7 @@ bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks)
     if (lockedOut(attempt)) {
         return false;
     }
-    locks = std::move(attempt.locks);
+    locks = std::move(*attempt);
     // Under the lock no other writer of these outputs is alive: what a killed one left can go.
     for (const Kept& k : kept) {
         table::removeAbandoned(k.output);
@@ -132,21 +179,38 @@ bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks)
 }
 
 void carrySession(std::span<const Kept> kept, const std::string& user) {
-    std::vector<season::Change> changes;
+    std::vector<const Kept*> written;
     std::vector<const char*> tried;
     for (const Kept& k : kept) {
         if (console::wasWritten(k.output)) {
-            changes.push_back({k.table, k.output});
+            written.push_back(&k);
         }
         if (console::wasWritten(k.output) || console::wasUnwritable(k.output)) {
             tried.push_back(k.table);
         }
     }
     std::string why = whyNotCarried(kept);
-    if (why.empty() && !changes.empty()) {
-        season::CarryResult result = season::carry(changes, user);
-        if (result.outcome == season::CarryResult::Outcome::failed) {
-            why = result.failure.why();
+    if (why.empty() && !written.empty()) {
+        // The outputs stay the visit's own: each carried table is a copy.
+        season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
+            for (const Kept* k : written) {
+                if (season::Result<season::Done> copied = transaction.copyIn(k->table, k->output);
+                    !copied) {
+                    return copied;
+                }
+            }
+            return season::Done{};
+        };
+        season::Result<season::CarryOutcome> result =
+            season::transact(season::Author::user(user), season::Mode::always, work);
+        if (result) {
+            reportCarried(*result);
+        } else {
+            // A failure at a table of the session is said as the table's own.
+            const season::Failure& failure = result.failure();
+            bool atTable =
+                std::ranges::any_of(kept, [&](const Kept& k) { return failure.path == k.table; });
+            why = atTable ? failure.why() : failure.text();
         }
     }
     if (!why.empty()) {
@@ -157,59 +221,73 @@ void carrySession(std::span<const Kept> kept, const std::string& user) {
 }
 
 void recoverLeague() {
-    if (std::optional<season::Failure> failure = season::recover()) {
-        console::reportFailure("cannot finish an earlier carry: " + problemAt(*failure));
+    season::Result<season::Recovery> recovery = season::recover();
+    if (!recovery) {
+        const season::Failure& failure = recovery.failure();
+        console::reportFailure(failure.namesPath
+                                   ? failure.text()
+                                   : "cannot finish an earlier carry: " + failure.text());
+        return;
     }
+    for (const season::OutsideChange& change : recovery->outside) {
+        startWarnings.push_back(change.text());
+    }
+    startWarnings.insert(startWarnings.end(), recovery->warnings.begin(), recovery->warnings.end());
+}
+
+void showStartWarnings() {
+    for (const std::string& warning : startWarnings) {
+        warn(warning);
+    }
+    startWarnings.clear();
 }
 
 int printHistory() {
-    season::History history = season::history();
-    if (history.failure) {
-        console::reportFailure("cannot read the history: " + problemAt(*history.failure));
+    showStartWarnings();
+    season::Result<std::vector<season::Record>> history = season::history();
+    if (!history) {
+        console::reportFailure("cannot read the history: " + history.failure().text());
         return 1;
     }
-    if (history.carries.empty()) {
+    if (history->empty()) {
         std::puts("No carry is kept in this league.");
-        return 0;
+        return console::exitStatus();
     }
     int idWidth = 2;
     int userWidth = 4;
-    for (const season::Carry& carry : history.carries) {
+    for (const season::Record& carry : *history) {
         idWidth = std::max(idWidth, static_cast<int>(std::to_string(carry.id).size()));
-        userWidth = std::max(userWidth, static_cast<int>(carry.user.size()));
+        userWidth = std::max(userWidth, static_cast<int>(authorText(carry.author).size()));
     }
     std::printf("%*s  %-25s  %-*s  %s\n", idWidth, "ID", "TIME", userWidth, "USER", "TABLES");
-    for (const season::Carry& carry : history.carries) {
+    for (const season::Record& carry : *history) {
         std::printf("%*d  %-25s  %-*s  %s\n", idWidth, carry.id, timeText(carry.time).c_str(),
-                    userWidth, carry.user.c_str(), tablesText(carry).c_str());
+                    userWidth, authorText(carry.author).c_str(), tablesText(carry).c_str());
     }
     return console::exitStatus();
 }
 
 int restoreCarry(int id) {
-    season::LockAttempt attempt = season::lockEverything();
-    if (lockedOut(attempt)) {
+    showStartWarnings();
+    season::Result<season::Locks> locks = season::lockEverything();
+    if (lockedOut(locks)) {
         return 1;
     }
-    season::CarryResult result = season::restore(id, accountName());
-    switch (result.outcome) {
-        case season::CarryResult::Outcome::failed:
-            console::reportFailure("cannot restore carry " + std::to_string(id) + ": " +
-                                   result.failure.why());
-            return 1;
-        case season::CarryResult::Outcome::unchanged:
-            std::printf("data/ already holds the tables as they were before carry %d.\n", id);
-            break;
-        case season::CarryResult::Outcome::carried: {
-            std::string tables;
-            for (const std::string& table : result.tables) {
-                tables += (tables.empty() ? "" : " ") + table;
-            }
-            std::printf("Put back %s as they were before carry %d, as carry %d.\n", tables.c_str(),
-                        id, result.id);
-            break;
-        }
+    season::Result<season::CarryOutcome> result =
+        season::restore(id, season::Author::operatorAccount());
+    if (!result) {
+        console::reportFailure("cannot restore carry " + std::to_string(id) + ": " +
+                               result.failure().text());
+        return 1;
     }
+    if (result->kind != season::CarryOutcome::Kind::carried) {
+        std::printf("data/ already holds the tables as they were before carry %d.\n", id);
+        return console::exitStatus();
+    }
+    std::printf("Put back %s as %s before carry %d, undoing %s, as carry %d.\n",
+                listed(result->tables).c_str(), result->tables.size() == 1 ? "it was" : "they were",
+                id, carriesText(result->undone).c_str(), result->id);
+    reportCarried(*result);
     return console::exitStatus();
 }
 

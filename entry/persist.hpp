@@ -29,11 +29,16 @@ bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks)
 
 // Carries into data/ the tables of `kept` whose outputs this run wrote whole, as one carry by
 // `user`; refuses, naming each table and why, when one of them could not be read at the start
-// or its output could not be written.
+// or its output could not be written. A carry that stands but whose finish failed is reported
+// as such: "carried as carry N; finishing it failed: ...".
 void carrySession(std::span<const Kept> kept, const std::string& user);
 
-// Finishes or rolls back a carry that an earlier run left unfinished.
+// Finishes or rolls back a carry that an earlier run left unfinished. What the start found to
+// warn of (a table changed outside the league) is held for showStartWarnings.
 void recoverLeague();
+// Shows the warnings of the start: after the sign-in's clear, or at once for the history
+// commands.
+void showStartWarnings();
 
 // league --history and league --restore ID; each returns the exit status.
 int printHistory();

@@ -1,114 +1,159 @@
-// The history of carries: each generation kept beside the current one holds the tables that the
-// carry after it replaced, so listing the carries is reading their records, and putting one back
-// is a new carry of the tables from the generation before it.
-#include <cerrno>
-#include <new>
-#include <string>
-#include <vector>
+// The history of carries and the restore of a point in it; the history's length. Each kept
+// generation holds the tables that the carry after it replaced, as they were: the league right
+// before carry ID is, table by table, the version that the first carry from ID on that replaced
+// it found, or the table as it is now when none did.
+#include <fcntl.h>
+#include <sys/stat.h>
 
-#include "season/layout.hpp"
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "season/carry.hpp"
+#include "season/names.hpp"
 #include "season/season.hpp"
+#include "season/settings.hpp"
 
 namespace season {
 namespace {
 
-using layout::League;
+// A table as the restore puts it back: from the generation `from` holds (absent there: taken
+// out).
+struct Version {
+    std::string name;
+    int from = 0;
+    bool present = false;
+};
 
-// The carries whose earlier generation is still kept, oldest first.
-std::vector<Carry> keptCarries(int league) {
-    std::optional<int> current = layout::currentGeneration(league);
-    std::vector<int> ids = layout::generations(league);
-    std::vector<Carry> carries;
-    for (int id : ids) {
-        if (current && id > *current) {
-            continue;
-        }
-        std::optional<layout::Record> record = layout::readRecord(league, id);
-        if (!record || !layout::exists(league, layout::generationData(record->from).c_str())) {
-            continue;
-        }
-        carries.push_back({id, record->time, record->user, record->tables, record->restored});
+struct RestorePlan {
+    // In the order the carries named them.
+    std::vector<Version> tables;
+    // The folders the versions are copied from, open for the whole restore.
+    std::map<int, files::Fd> folders;
+    RestoreInfo info;
+};
+
+Result<RestorePlan> planRestore(const Season& season, int id) {
+    Result<std::vector<Record>> carries = keptCarries(season);
+    if (!carries) {
+        return carries.failure();
     }
-    return carries;
+    auto first = std::ranges::find(*carries, id, &Record::id);
+    if (first == carries->end()) {
+        return failureBecause("", "it is not among the carries that this league keeps");
+    }
+    // One point in time needs every carry from `id` on, each made from the one before it, the
+    // last the current generation.
+    Result<DataLink> data = readDataLink(season.league());
+    if (!data) {
+        return data.failure();
+    }
+    for (auto carry = first; carry != carries->end(); ++carry) {
+        auto next = std::next(carry);
+        if ((next == carries->end() && carry->id != data->id) ||
+            (next != carries->end() && next->from != carry->id)) {
+            return failureBecause(names::generationPath(carry->id),
+                                  "the history after carry " + std::to_string(carry->id) +
+                                      " is not whole, so no point before it can be put back");
+        }
+    }
+    RestorePlan plan;
+    plan.info.restores = id;
+    for (auto carry = first; carry != carries->end(); ++carry) {
+        plan.info.undoes.push_back(carry->id);
+        Result<files::Fd> folder = season.generationData(carry->from);
+        if (!folder) {
+            return folder.failure();
+        }
+        for (const std::string& name : carry->replaced) {
+            if (std::ranges::find(plan.tables, name, &Version::name) != plan.tables.end()) {
+                continue;
+            }
+            std::string shown = names::linkText(carry->from) + "/" + name;
+            Result<std::optional<struct stat>> there =
+                files::statusOf(folder->get(), name.c_str(), shown);
+            if (!there) {
+                return there.failure();
+            }
+            plan.tables.push_back({name, carry->from, there->has_value()});
+        }
+        plan.folders[carry->from] = std::move(*folder);
+    }
+    return plan;
 }
 
-CarryResult failedWith(Failure failure) {
-    CarryResult result;
-    result.failure = std::move(failure);
-    return result;
-}
-
-CarryResult restoreLocked(League& league, int id, const std::string& user) {
-    if (std::optional<Failure> failure = layout::recoverLocked(league)) {
-        return failedWith(*failure);
+// The restore's work: each table a copy of its version, never a link into the history.
+Result<Done> putBack(const RestorePlan& plan, Transaction& transaction) {
+    for (const Version& version : plan.tables) {
+        const std::string& name = version.name;
+        if (!version.present) {
+            transaction.remove(name);
+            continue;
+        }
+        std::string target = transaction.replacement(name);
+        Result<Done> copied =
+            files::copyFile(plan.folders.at(version.from).get(), name.c_str(), AT_FDCWD,
+                            target.c_str(), 0600, names::dataPath(name));
+        if (!copied) {
+            return copied;
+        }
     }
-    int fd = league.fd.get();
-    bool kept = false;
-    for (const Carry& carry : keptCarries(fd)) {
-        kept = kept || carry.id == id;
-    }
-    std::optional<layout::Record> record = layout::readRecord(fd, id);
-    if (!kept || !record) {
-        Failure failure;
-        failure.path = layout::generationPath(id);
-        failure.reason = "it is not among the carries that this league keeps";
-        return failedWith(failure);
-    }
-    // A table that the generation before did not hold leaves data/ again.
-    std::vector<std::string> tables;
-    std::vector<Change> changes;
-    tables.reserve(record->tables.size());
-    for (const std::string& name : record->tables) {
-        std::string earlier = layout::generationData(record->from) + "/" + name;
-        tables.push_back("data/" + name);
-        changes.push_back(
-            {tables.back().c_str(), layout::exists(fd, earlier.c_str()) ? earlier : std::string()});
-    }
-    return layout::carryLocked(league, changes, user, id);
+    return Done{};
 }
 
 }  // namespace
 
-History history(const char* folder) {
-    History found;
-    try {
-        Failure failure;
-        std::optional<League> league = layout::openLeague(folder, failure);
-        if (!league) {
-            found.failure = failure;
-            return found;
-        }
-        if (!layout::exists(league->fd.get(), layout::seasonFolder)) {
-            return found;
-        }
-        std::optional<layout::CarryLock> lock = layout::CarryLock::take(league->fd.get(), failure);
-        if (!lock) {
-            found.failure = failure;
-            return found;
-        }
-        found.carries = keptCarries(league->fd.get());
-    } catch (const std::bad_alloc&) {
-        found.carries.clear();
-        found.failure = layout::failureAt(folder, ENOMEM);
-    }
-    return found;
+Result<std::vector<Record>> history() {
+    return withCarryLock<std::vector<Record>>(Access::look,
+                                              [](Held& held) { return keptCarries(held.season); });
 }
 
-CarryResult restore(int id, const std::string& user, const char* folder) {
-    try {
-        Failure failure;
-        std::optional<League> league = layout::openLeague(folder, failure);
-        if (!league) {
-            return failedWith(failure);
+Result<CarryOutcome> restore(int id, const Author& author) {
+    return withCarryLock<CarryOutcome>(Access::change, [&](Held& held) -> Result<CarryOutcome> {
+        if (Result<Recovery> recovered = recoverLocked(held); !recovered) {
+            return recovered.failure();
         }
-        std::optional<layout::CarryLock> lock = layout::CarryLock::take(league->fd.get(), failure);
-        if (!lock) {
-            return failedWith(failure);
+        Result<RestorePlan> plan = planRestore(held.season, id);
+        if (!plan) {
+            return plan.failure();
         }
-        return restoreLocked(*league, id, user);
-    } catch (const std::bad_alloc&) {
-        return failedWith(layout::failureAt(folder, ENOMEM));
+        Work work = [&](Transaction& transaction) { return putBack(*plan, transaction); };
+        return transactLocked(held, author, Mode::inSeason, work, plan->info);
+    });
+}
+
+Result<int> historyLength() {
+    Result<Season> season = Season::open();
+    if (!season) {
+        return season.failure();
     }
+    Result<Settings> settings = readSettings(*season);
+    return settings ? Result<int>(settings->history) : Result<int>(settings.failure());
+}
+
+Result<std::vector<std::string>> setHistoryLength(int carries) {
+    return withCarryLock<std::vector<std::string>>(
+        Access::change, [&](Held& held) -> Result<std::vector<std::string>> {
+            if (Result<Recovery> recovered = recoverLocked(held); !recovered) {
+                return recovered.failure();
+            }
+            Result<Settings> settings = readSettings(held.season);
+            if (!settings) {
+                return settings.failure();
+            }
+            settings->history = std::max(carries, 1);
+            if (Result<Done> written = writeSettings(held.season, *settings, true); !written) {
+                return written.failure();
+            }
+            std::vector<std::string> warnings;
+            prune(held.season, settings->history, warnings);
+            return warnings;
+        });
+}
+
+Result<Done> makeSeasonLeague() {
+    return withCarryLock<Done>(
+        Access::change, [](Held& held) { return writeSettings(held.season, Settings{}, false); });
 }
 
 }  // namespace season

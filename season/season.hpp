@@ -1,123 +1,65 @@
-// A league over many runs: the locks that keep one writer per table, the carry of a session's
-// tables into data/ as one transaction, the recovery of a carry that a crash cut short, and the
-// history of carries with their restore. league and league-admin both work through this header.
+// A league over many runs: its changes as transactions (carries), the recovery of a carry that
+// a crash cut short, the history of carries and the restore of a point in it, the locks, the
+// operator's settings. league and league-admin both work through this header.
 //
-// Every function takes the league folder (the one holding data/ and outputfiles/) and works on
-// the paths below it; none prints anything: failures come back for the caller to report.
+// The league folder is the working directory: both programs enter it once, at their start, and
+// every path here is relative to it. Nothing here prints; every operation gives back a Result,
+// its failure named for the caller to report.
 #pragma once
 
-#include <ctime>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "season/locks.hpp"
+#include "season/record.hpp"
+#include "season/result.hpp"
+#include "season/transaction.hpp"
+
 namespace season {
 
-// What went wrong: the path concerned, relative to the league folder, and why (errno's value,
-// or a sentence of our own when `reason` is set).
-struct Failure {
-    std::string path;
-    int error = 0;
-    std::string reason;
+// A live table that differs from what the last carry's record holds of it.
+struct OutsideChange {
+    std::string table;  // "data/Futbolistas.txt"
+    std::string how;    // "changed", "added", "taken out"
+    int since = 0;      // the last carry
 
-    // The reason as a message says it: `reason`, or errno's text.
-    std::string why() const;
+    // "data/Futbolistas.txt was changed outside the league since carry 12"
+    std::string text() const;
 };
 
-// The message for a session that another one is keeping out.
-inline constexpr const char* busyMessage =
-    "another session is changing this league; try again when it ends";
-
-// Session locks held by this process, released when the holder goes (or the process ends, however
-// it ends: the kernel drops them).
-class Locks {
-  public:
-    Locks() = default;
-    Locks(Locks&& other) noexcept;
-    Locks& operator=(Locks&& other) noexcept;
-    Locks(const Locks&) = delete;
-    Locks& operator=(const Locks&) = delete;
-    ~Locks();
-
-  private:
-    friend struct LockTaker;
-    std::vector<int> fds_;
+// What a start found: the tables changed outside the league since the last carry, and other
+// warnings to show.
+struct Recovery {
+    std::vector<OutsideChange> outside;
+    std::vector<std::string> warnings;
 };
 
-struct LockAttempt {
-    enum class Outcome { taken, busy, failed };
-    Outcome outcome = Outcome::failed;
-    Locks locks;
-    // Why the locks could not be taken, when failed.
-    Failure failure;
-};
+// Brings the league to one whole generation, at every start: a carry that swapped data in is
+// finished, one that did not is removed, as its intent says; a generation being pruned is
+// removed; so are a killed writer's temporaries in data/. Waits while another process carries.
+// In a league folder that this user may not write, or in a league without a season, nothing is
+// changed and nothing is made, and a failure comes back only when a carry waits to be finished.
+Result<Recovery> recover();
 
-// Takes, without waiting, the locks of the data tables `tables` (their paths as
-// store/leagueFiles.hpp names them: "data/Plantillas.txt"). Busy when another process holds any
-// of them: then this one holds none. A participant's session locks the rosters and the
-// membership, a cronista's the footballers.
-LockAttempt lockTables(std::span<const char* const> tables, const char* folder = ".");
+// What an unfinished carry left (a path), without changing anything; nothing when there is none.
+std::optional<std::string> pendingCarry();
 
-// Takes every table's lock without waiting: for whoever rewrites tables outside a session (the
-// administrator's program, a restore).
-LockAttempt lockEverything(const char* folder = ".");
+// The carries kept in the history, oldest first: each one whose predecessor generation is
+// kept, and so can be undone. Read without the carry lock where none can be taken.
+Result<std::vector<Record>> history();
 
-// Brings the league folder to a whole generation: a carry that was swapped in has its last move
-// finished, one that was not is removed. Waits while another process carries. In a league that
-// never carried, nothing is done and nothing is made. Returns why it could not finish.
-std::optional<Failure> recover(const char* folder = ".");
+// Puts every table back as it was right before carry `id`, as a new carry by `author` that
+// undoes `id` and every carry after it (the outcome's `undone`). Fails when `id` is not kept.
+// The caller holds every table's lock (lockEverything).
+Result<CarryOutcome> restore(int id, const Author& author);
 
-// What an unfinished carry left in the league folder (a path), without changing anything; nothing
-// when there is none.
-std::optional<std::string> pendingCarry(const char* folder = ".");
+// The history's length, from the league's settings (200 when unset), and its setting: the
+// carries beyond it leave the history at once; what could not be removed comes back as warnings.
+Result<int> historyLength();
+Result<std::vector<std::string>> setHistoryLength(int carries);
 
-// One table of a carry: its data path ("data/Plantillas.txt") and the file holding its new
-// contents, relative to the league folder; an empty source takes the table out of data/.
-struct Change {
-    const char* table;
-    std::string source;
-};
-
-struct CarryResult {
-    enum class Outcome { carried, unchanged, failed };
-    Outcome outcome = Outcome::failed;
-    // When carried: the new generation's id and the data paths it replaced.
-    int id = 0;
-    std::vector<std::string> tables;
-    Failure failure;
-};
-
-// Carries the changes into data/ as one transaction: data/ afterwards holds every changed table
-// new and every other one as it was, or, after any failure or a crash at any instant, the whole
-// league as it was. Tables whose source is byte for byte what data/ holds are no change; with no
-// change at all nothing is made (unchanged). Everything is flushed to the disk before it returns
-// carried. The caller holds the locks of the changed tables. `user` is recorded with the carry.
-CarryResult carry(std::span<const Change> changes, const std::string& user,
-                  const char* folder = ".");
-
-// One carry in the history.
-struct Carry {
-    int id = 0;
-    std::time_t time = 0;
-    std::string user;
-    // The file names of the tables it replaced ("Plantillas.txt").
-    std::vector<std::string> tables;
-    // The carry whose tables it put back, when it was a restore.
-    std::optional<int> restored;
-};
-
-struct History {
-    std::vector<Carry> carries;  // oldest first: the last 10 carries at most
-    std::optional<Failure> failure;
-};
-
-// The carries whose replaced tables are kept, and so can be put back.
-History history(const char* folder = ".");
-
-// Puts back the tables that carry `id` replaced, as they were before it, as a new carry by
-// `user` (which a later restore can undo). Fails when that carry is not kept. The caller holds
-// every lock (lockEverything).
-CarryResult restore(int id, const std::string& user, const char* folder = ".");
+// Makes the league a season league: .season/settings, where it is missing.
+Result<Done> makeSeasonLeague();
 
 }  // namespace season

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +15,10 @@
 
 namespace table {
 
-// Running out of memory ends the program: no table operation can leave a usable state behind.
+// Running out of memory ends the program, named as it was run (league, league-admin): no table
+// operation can leave a usable state behind.
 [[noreturn]] inline void outOfMemory() {
-    std::fputs("league: out of memory\n", stderr);
+    std::fprintf(stderr, "%s: out of memory\n", program_invocation_short_name);
     std::exit(1);
 }
 

@@ -53,21 +53,27 @@ const std::string tables =
     "Configuracion.txt\nEquipos.txt\nFutbolistas.txt\nJugadores_Plantillas.txt\nPlantillas.txt\n"
     "Usuarios.txt\n";
 
+// A new league is a season league: its folder's entries and the season's, as ls lists them.
+std::string season(const std::string& league) {
+    return ".season\ndata\noutputfiles\n\n" + league + "/.season:\nlocks\nsettings\n\n" + league +
+           "/.season/locks:\ncarry.lock\n";
+}
+
 const FolderCase folderCases[] = {
     {"MadeAndFilled",
      {"init", "fresh"},
      nullptr,
      false,
      "",
-     ".:\nfresh\n\n./fresh:\ndata\noutputfiles\n\n./fresh/data:\n" + tables +
+     ".:\nfresh\n\n./fresh:\n" + season("./fresh") + "\n./fresh/data:\n" + tables +
          "\n./fresh/outputfiles:\n"},
     {"InsideTheDirectoryOption",
      {"-C", "outer", "init", "inner/"},
      "outer",
      false,
      "",
-     ".:\nouter\n\n./outer:\ninner\n\n./outer/inner:\ndata\noutputfiles\n\n./outer/inner/data:\n" +
-         tables + "\n./outer/inner/outputfiles:\n"},
+     ".:\nouter\n\n./outer:\ninner\n\n./outer/inner:\n" + season("./outer/inner") +
+         "\n./outer/inner/data:\n" + tables + "\n./outer/inner/outputfiles:\n"},
     {"AFailedWriteTakesBackTheFolderItMade",
      {"init", "fresh"},
      nullptr,

@@ -165,12 +165,14 @@ INSTANTIATE_TEST_SUITE_P(Carries, KilledCarryTest, ::testing::ValuesIn(kills),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What a carry leaves when it is cut short at each of its steps, set out by hand, and what any
-// next run makes of it: the league that data/ links to stays, and nothing else of that carry.
+// next run makes of it: the league that data/ links to stays, the carry that the intent names
+// is finished (it swapped) or removed (it did not), and nothing that no intent or record names
+// is touched.
 struct Leftover {
     const char* name;
     // Sets the leftover up in the league folder, whose data/ holds the old tables.
     void (*make)(const std::filesystem::path& league);
-    // The tables that data/ holds afterwards: the old ones, or those of generation 1.
+    // The tables that data/ holds afterwards: the old ones, or the new rosters.
     bool carried;
     // The generation folders left afterwards.
     std::vector<int> generations;
@@ -188,46 +190,54 @@ void writeFile(const fs::path& path, const std::string& text) {
     std::fclose(file);
 }
 
-// Generation `id` of the season: the old tables with new rosters, and its record.
-void makeGeneration(const fs::path& league, const char* id, int from, bool recorded) {
+// Generation `id` of the season: the tables of `from` with new rosters, and its record.
+void makeGeneration(const fs::path& league, const char* id, const fs::path& from, int fromId,
+                    bool recorded) {
     fs::path folder = league / ".season" / id;
     fs::create_directories(folder / "data");
-    for (const auto& entry : fs::directory_iterator(league / ".season/000000/data")) {
+    for (const auto& entry : fs::directory_iterator(from)) {
         fs::copy_file(entry.path(), folder / "data" / entry.path().filename());
     }
     fs::remove(folder / "data/Plantillas.txt");
     writeFile(folder / "data/Plantillas.txt", newRosters);
     if (recorded) {
         writeFile(folder / "carry", "id " + std::to_string(std::stoi(id)) + "\nfrom " +
-                                        std::to_string(from) +
-                                        "\ntime 0\nuser bram\ntables Plantillas.txt\n");
+                                        std::to_string(fromId) +
+                                        "\ntime 0\nauthor user bram\nreplaced Plantillas.txt\n");
     }
+}
+
+void intend(const fs::path& league, const std::string& intent) {
+    writeFile(league / ".season/intent", intent);
+}
+
+// A first carry before its exchange: the base marked, generation 1 whole, data/ still a folder.
+void beforeExchange(const fs::path& league) {
+    intend(league, "carry 1\nbase 0\n");
+    writeFile(league / ".season/000000/base", "data/\n");
+    makeGeneration(league, "000001", league / "data", 0, true);
 }
 
 // The state just after a first carry's exchange: data links to generation 1 and the old data/
 // folder waits at .data.new.
 void exchangedNotMoved(const fs::path& league) {
-    fs::create_directories(league / ".season/000000");
-    fs::rename(league / "data", league / ".season/000000/data");
-    makeGeneration(league, "000001", 0, true);
-    fs::rename(league / ".season/000000/data", league / ".data.new");
-    writeFile(league / ".season/000000/base", "data/\n");
+    beforeExchange(league);
+    fs::rename(league / "data", league / ".data.new");
     fs::create_directory_symlink(".season/000001/data", league / "data");
-}
-
-// A first carry before its exchange: the base marked, generation 1 whole, data/ still a folder.
-void beforeExchange(const fs::path& league) {
-    fs::create_directories(league / ".season/000000");
-    fs::copy(league / "data", league / ".season/000000/data");
-    makeGeneration(league, "000001", 0, true);
-    fs::remove_all(league / ".season/000000/data");
-    writeFile(league / ".season/000000/base", "data/\n");
 }
 
 // A league whose first carry is done: data links to generation 1, the old folder is generation 0.
 void carriedOnce(const fs::path& league) {
     exchangedNotMoved(league);
     fs::rename(league / ".data.new", league / ".season/000000/data");
+    fs::remove(league / ".season/intent");
+}
+
+// A later carry from generation 1 to 2, made up to its record; the intent names it.
+void laterCarry(const fs::path& league, bool recorded) {
+    carriedOnce(league);
+    intend(league, "carry 2\n");
+    makeGeneration(league, "000002", league / ".season/000001/data", 1, recorded);
 }
 
 const Leftover leftovers[] = {
@@ -240,21 +250,41 @@ const Leftover leftovers[] = {
      false,
      {}},
     {"FirstCarryExchangedButNotMovedAside", exchangedNotMoved, true, {0, 1}},
-    {"LaterCarryHalfBuilt",
+    {"FirstCarryMovedAsideButNotTrimmed",
      [](const fs::path& league) {
-         carriedOnce(league);
-         makeGeneration(league, "000002", 1, false);
+         exchangedNotMoved(league);
+         fs::rename(league / ".data.new", league / ".season/000000/data");
      },
+     true,
+     {0, 1}},
+    {"LaterCarryHalfBuilt",
+     [](const fs::path& league) { laterCarry(league, false); },
      true,
      {0, 1}},
     {"LaterCarryWithItsNewLinkMade",
      [](const fs::path& league) {
-         carriedOnce(league);
-         makeGeneration(league, "000002", 1, true);
+         laterCarry(league, true);
          fs::create_directory_symlink(".season/000002/data", league / ".data.new");
      },
      true,
      {0, 1}},
+    {"LaterCarrySwappedButNotFinished",
+     [](const fs::path& league) {
+         laterCarry(league, true);
+         fs::remove(league / "data");
+         fs::create_directory_symlink(".season/000002/data", league / "data");
+     },
+     true,
+     {0, 1, 2}},
+    // What no intent names stays: a folder of another making, a generation without a record.
+    {"FoldersThatNothingNames",
+     [](const fs::path& league) {
+         carriedOnce(league);
+         writeFile(league / ".season/20240101/photo", "kept\n");
+         fs::create_directories(league / ".season/000002/data");
+     },
+     true,
+     {0, 1, 2, 20240101}},
 };
 
 class RecoveryTest : public ::testing::TestWithParam<Leftover> {};
@@ -373,19 +403,20 @@ if [ -e disk/.season ]; then cp -a disk/.season .; fi
 exit $status
 )";
 
-// Room left on the disk, from the bytes that the run needs: the outputs, and the carry's copies
-// of them when it copies; the files' pages and the carry's small files need a little more.
+// Room left on the disk, from the bytes that the run needs: the outputs and the carry's copies of
+// them; the files' pages and the carry's small files need a little more.
 struct DiskRoom {
     const char* name;
     long long (*bytes)(long long need);
     bool whole;
 };
 
-// The carry links an output into the new generation when the output has the mode of the table
-// it replaces, and copies it otherwise (here: data tables that only their owner may read).
+// The carry copies each output into the new generation (never a link: the history shares no
+// file with outputfiles/), whatever the mode of the table it replaces (here: the mode the
+// outputs have, or a mode that only their owner may read).
 struct Carrying {
     const char* name;
-    bool copies;
+    bool ownerOnly;
 };
 
 class DiskFullTest : public ::testing::TestWithParam<std::tuple<Carrying, DiskRoom>> {};
@@ -396,7 +427,7 @@ TEST_P(DiskFullTest, DataIsTheOldLeagueOrTheWholeNewOne) {
     }
     const auto& [carrying, room] = GetParam();
     harness::Setup setup = fullDiskLeague();
-    if (carrying.copies) {
+    if (carrying.ownerOnly) {
         setup.prepare = [](const std::string& work) {
             for (const char* table : {"Plantillas.txt", "Jugadores_Plantillas.txt"}) {
                 std::filesystem::permissions(
@@ -412,7 +443,7 @@ TEST_P(DiskFullTest, DataIsTheOldLeagueOrTheWholeNewOne) {
     };
     long long outputs =
         size(normal.output("newPlantillas.txt")) + size(normal.output("Jugadores_Plantillas.txt"));
-    long long need = carrying.copies ? 2 * outputs : outputs;
+    long long need = 2 * outputs;
     // The program's path follows the script, then the room and the program's option.
     setup.wrapper = {"unshare", "-rm", "sh", "-c", onSmallDisk};
     setup.arguments = {std::to_string(room.bytes(need)), "--persist"};
@@ -423,7 +454,7 @@ TEST_P(DiskFullTest, DataIsTheOldLeagueOrTheWholeNewOne) {
     }
 }
 
-const Carrying carryings[] = {{"Linked", false}, {"Copied", true}};
+const Carrying carryings[] = {{"OutputsMode", false}, {"OwnerOnly", true}};
 
 const DiskRoom rooms[] = {
     {"NoRoom", [](long long) { return 0LL; }, false},

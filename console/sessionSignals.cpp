@@ -6,7 +6,7 @@
 namespace console {
 namespace {
 
-constexpr int endingSignals[] = {SIGHUP, SIGTERM, SIGINT};
+constexpr int endingSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 
 void endSession(int signal) {
     endInput(signal);

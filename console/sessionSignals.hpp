@@ -1,5 +1,5 @@
-// A session's signals: a closed terminal (SIGHUP), SIGTERM and Ctrl-C (SIGINT) end the session
-// as its leave choice would, so that nothing the user did is lost.
+// A session's signals: a closed terminal (SIGHUP), SIGTERM, Ctrl-C (SIGINT) and Ctrl-\ (SIGQUIT)
+// end the session as its leave choice would, so that nothing the user did is lost.
 //
 // Contract: while a SessionSignals lives, each of those signals ends the input
 // (console::endInput) instead of the program: the menus leave as at the end of their input,
@@ -22,7 +22,7 @@ class SessionSignals {
     ~SessionSignals();
 
   private:
-    static constexpr std::size_t signalCount = 3;
+    static constexpr std::size_t signalCount = 4;
 
     CaughtSignals<signalCount> signals_;
 };

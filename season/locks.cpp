@@ -115,9 +115,10 @@ Result<Locks> lockEverything() {
     return lockTables(leagueFiles::dataTables);
 }
 
-Result<Locks> lockUsers(Share share) {
+Result<Locks> lockUsers(Share share, Wait wait) {
     std::string name = usersLockName;
-    return lockAll(std::span(&name, 1), (share == Share::shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
+    return lockAll(std::span(&name, 1),
+                   (share == Share::shared ? LOCK_SH : LOCK_EX) | (wait == Wait::no ? LOCK_NB : 0));
 }
 
 Result<Held> holdCarryLock(Access access) {

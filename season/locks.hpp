@@ -1,9 +1,9 @@
 // The season's locks, all of them: flock on the files of .season/locks, which the kernel drops
 // with their process however it ends. carry.lock lets one carry, recovery or restore at a time
-// change the season's folders, and is held briefly; TABLE.lock keeps one writer per table for
-// the length of a session; users.lock guards the users table. A lock file is opened without
-// following a link and without waiting on it (O_NONBLOCK), and must be a regular file: a FIFO
-// or a link planted in its place is refused, never waited on.
+// change the season's folders, and is held briefly; TABLE.lock keeps out a second operator's
+// long work on a table (an import); users.lock guards the users table. A lock file is opened
+// without following a link and without waiting on it (O_NONBLOCK), and must be a regular file: a
+// FIFO or a link planted in its place is refused, never waited on.
 #pragma once
 
 #include <optional>
@@ -44,10 +44,12 @@ class Locks {
 Result<Locks> lockTables(std::span<const char* const> tables);
 Result<Locks> lockEverything();
 
-// The users table's lock, without waiting: exclusive for the user commands, shared for a
-// sign-in.
+// The users table's lock: exclusive for the user commands, shared for a sign-in. Without
+// waiting, another holder makes the failure busy(); waiting, it is taken once every holder has
+// let it go (each holds it for a moment only).
 enum class Share { shared, exclusive };
-Result<Locks> lockUsers(Share share);
+enum class Wait { no, yes };
+Result<Locks> lockUsers(Share share, Wait wait = Wait::no);
 
 // Inside season/: the carry lock and the prologue of every operation that holds it.
 

@@ -15,7 +15,9 @@ bool isEscaped(unsigned char c) {
     return c <= 0x20 || c == 0x7f || c == '%';
 }
 
-std::string escaped(std::string_view text) {
+}  // namespace
+
+std::string escapedWord(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -31,6 +33,8 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+namespace {
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -44,7 +48,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::optional<std::string> unescaped(std::string_view text) {
+}  // namespace
+
+std::optional<std::string> unescapedWord(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -62,6 +68,8 @@ std::optional<std::string> unescaped(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 template <class Number>
 std::optional<Number> number(std::string_view text) {
@@ -96,7 +104,7 @@ std::vector<std::string_view> words(std::string_view text) {
 std::optional<std::vector<std::string>> names(std::string_view value) {
     std::vector<std::string> found;
     for (std::string_view word : words(value)) {
-        std::optional<std::string> name = unescaped(word);
+        std::optional<std::string> name = unescapedWord(word);
         if (!name) {
             return std::nullopt;
         }
@@ -108,8 +116,8 @@ std::optional<std::vector<std::string>> names(std::string_view value) {
 std::optional<Author> authorOf(std::string_view value) {
     std::size_t space = value.find(' ');
     std::string_view kind = value.substr(0, space);
-    std::optional<std::string> name =
-        unescaped(space == std::string_view::npos ? std::string_view() : value.substr(space + 1));
+    std::optional<std::string> name = unescapedWord(
+        space == std::string_view::npos ? std::string_view() : value.substr(space + 1));
     if (!name || (kind != "user" && kind != "operator")) {
         return std::nullopt;
     }
@@ -121,7 +129,7 @@ std::optional<Fingerprint> fingerprintOf(std::string_view value) {
     if (parts.size() != 4) {
         return std::nullopt;
     }
-    std::optional<std::string> name = unescaped(parts[0]);
+    std::optional<std::string> name = unescapedWord(parts[0]);
     std::optional<long long> size = number<long long>(parts[1]);
     std::optional<long long> mtime = number<long long>(parts[2]);
     std::optional<unsigned long long> inode = number<unsigned long long>(parts[3]);
@@ -153,7 +161,7 @@ bool applyField(Record& record, std::string_view key, std::string_view value) {
         return set(record.author, authorOf(value));
     }
     if (key == "user") {
-        std::optional<std::string> name = unescaped(value);
+        std::optional<std::string> name = unescapedWord(value);
         return set(record.author, name ? std::optional(Author::user(*name)) : std::nullopt);
     }
     if (key == "replaced" || key == "tables") {
@@ -189,7 +197,7 @@ bool applyField(Record& record, std::string_view key, std::string_view value) {
 std::string joined(const std::vector<std::string>& list) {
     std::string text;
     for (const std::string& name : list) {
-        text += " " + escaped(name);
+        text += " " + escapedWord(name);
     }
     return text;
 }
@@ -225,11 +233,11 @@ Author Author::operatorAccount() {
 }
 
 std::string formatRecord(const Record& record) {
-    std::string text = "id " + std::to_string(record.id) + "\nfrom " + std::to_string(record.from) +
-                       "\ntime " + std::to_string(static_cast<long long>(record.time)) +
-                       "\nauthor " +
-                       (record.author.kind == Author::Kind::user ? "user " : "operator ") +
-                       escaped(record.author.name) + "\nreplaced" + joined(record.replaced) + "\n";
+    std::string text =
+        "id " + std::to_string(record.id) + "\nfrom " + std::to_string(record.from) + "\ntime " +
+        std::to_string(static_cast<long long>(record.time)) + "\nauthor " +
+        (record.author.kind == Author::Kind::user ? "user " : "operator ") +
+        escapedWord(record.author.name) + "\nreplaced" + joined(record.replaced) + "\n";
     if (record.restores) {
         text += "restores " + std::to_string(*record.restores) + "\nundoes";
         for (int undone : record.undoes) {
@@ -241,7 +249,7 @@ std::string formatRecord(const Record& record) {
         text += "outside" + joined(record.outside) + "\n";
     }
     for (const Fingerprint& table : record.tables) {
-        text += "table " + escaped(table.name) + " " + std::to_string(table.size) + " " +
+        text += "table " + escapedWord(table.name) + " " + std::to_string(table.size) + " " +
                 std::to_string(table.mtimeNs) + " " + std::to_string(table.inode) + "\n";
     }
     return text;

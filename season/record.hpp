@@ -16,6 +16,12 @@
 
 namespace season {
 
+// A word of a season file: its bytes as they are, but for those that would break a line of words
+// (a control character, a space, '%'), written as %XX; and the word read back, nothing when a
+// %XX in it is no such code.
+std::string escapedWord(std::string_view text);
+std::optional<std::string> unescapedWord(std::string_view text);
+
 // Calls `each(line, key, value)` for every line of `text`, a season file of "KEY VALUE" lines:
 // "id 7" gives the key "id" and the value "7"; a line without a space is all key.
 void eachKeyValue(std::string_view text,

@@ -1,4 +1,4 @@
-// A closed terminal, SIGTERM or Ctrl-C during a session ends it as its leave choice would: every
+// A closed terminal, SIGTERM, Ctrl-C or Ctrl-\ during a session ends it as its leave choice would: every
 // output written, the carry made with --persist, no temporary file left, and the exit status
 // 128 + the signal's number. What the session shows is what the end of its input would show.
 #include <signal.h>
@@ -60,6 +60,8 @@ const Ending endings[] = {
     {"HupAtMenuPersist", SIGHUP, atMenu, persist},
     {"TermAtMenuPersist", SIGTERM, atMenu, persist},
     {"IntAtMenuPersist", SIGINT, atMenu, persist},
+    {"QuitAtMenuPersist", SIGQUIT, atMenu, persist},
+    {"QuitInOperationPersist", SIGQUIT, inOperation, persist},
     {"HupInOperationPersist", SIGHUP, inOperation, persist},
     {"TermInOperationPersist", SIGTERM, inOperation, persist},
     {"IntInOperationPersist", SIGINT, inOperation, persist},
@@ -69,6 +71,7 @@ const Ending endings[] = {
     {"HupInOperation", SIGHUP, inOperation, plain},
     {"TermInOperation", SIGTERM, inOperation, plain},
     {"IntInOperation", SIGINT, inOperation, plain},
+    {"QuitAtMenu", SIGQUIT, atMenu, plain},
     {"HupAtCronistaMenuPersist", SIGHUP, cases::cass("1\n"), persist},
     {"IntAtTheRosterName", SIGINT, cases::alba("1\n"), persist},
 };

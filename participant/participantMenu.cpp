@@ -11,18 +11,79 @@
 #include "console/input.hpp"
 #include "console/reports.hpp"
 #include "console/screen.hpp"
+#include "participant/journal.hpp"
 #include "participant/rules.hpp"
 #include "participant/session.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/lineWriter.hpp"
 #include "store/table/records.hpp"
 
+using participant::Change;
+using participant::Journal;
 using participant::Membership;
 
 namespace {
 
 bool readId(int* id) {
     return console::readNumber(stdin, id) == console::Input::ok;
+}
+
+// A change of the session, for its carry to make again; operations called on their own keep no
+// journal.
+void record(Journal* journal, Change change) {
+    if (journal != nullptr) {
+        journal->changes.push_back(std::move(change));
+    }
+}
+
+void askRosterRemoval(Plantilla** plantillas, User user, Journal* journal) {
+    std::fputs("Input ID of roster to delete:\n", stdout);
+    int id = 0;
+    using Outcome = participant::RosterRemoval::Outcome;
+    Outcome outcome = readId(&id) ? participant::removeRoster(plantillas, id, user.id).outcome
+                                  : Outcome::noSuchRoster;
+    if (outcome == Outcome::noSuchRoster) {
+        std::fputs("Error, there is no roster with this ID!\n", stdout);
+    } else if (outcome == Outcome::notYours) {
+        std::fputs("Error, roster of this ID does not belong to you!\n", stdout);
+    } else {
+        record(journal, Change::rosterRemoved(id));
+    }
+}
+
+void askPurchase(int rosterId, JugadoresPlantilla** links, const Futbolista* futbolistas,
+                 Plantilla* plantillas, Journal* journal) {
+    std::fputs("Input ID of player to add\n", stdout);
+    int id = 0;
+    using Outcome = participant::Purchase::Outcome;
+    participant::Purchase purchase = {Outcome::notFound, 0, 0};
+    if (readId(&id)) {
+        purchase = participant::buyFootballer(plantillas, links, futbolistas, rosterId, id);
+    }
+    switch (purchase.outcome) {
+        case Outcome::notFound:
+            std::fputs("Player/Roster not found or player is already in roster\n", stdout);
+            break;
+        case Outcome::bought:
+            record(journal, Change::footballerBought(rosterId, id, purchase.price));
+            std::fputs("Player added!\n", stdout);
+            break;
+        case Outcome::tooDear:
+            std::printf(
+                "Not enough money. Player costs %d, your available funds for this roster are %d",
+                purchase.price, purchase.funds);
+            break;
+    }
+}
+
+void askFootballerRemoval(int rosterId, JugadoresPlantilla** links, Journal* journal) {
+    std::fputs("Input ID of player to remove\n", stdout);
+    int id = 0;
+    if (!readId(&id) || !participant::removeFromRoster(links, rosterId, id)) {
+        std::fputs("Player not found in this roster\n", stdout);
+        return;
+    }
+    record(journal, Change::footballerRemoved(rosterId, id));
 }
 
 // A place that no roster took is left out.
@@ -36,7 +97,7 @@ void printPlace(table::LineWriter& out, const char (&label)[N], int position,
 }
 
 // The roster configuration menu for one roster of the visit.
-void rosterMenu(int rosterId, Plantilla* plantillas, Membership& membership) {
+void rosterMenu(int rosterId, Plantilla* plantillas, Membership& membership, Journal* journal) {
     JugadoresPlantilla** links = membership.links();
     {
         table::Array<Futbolista> futbolistas;
@@ -61,10 +122,10 @@ void rosterMenu(int rosterId, Plantilla* plantillas, Membership& membership) {
                     listAvailablePlayers(rosterId, *links, futbolistas.get());
                     break;
                 case 3:
-                    addPlayerToRoster(rosterId, links, futbolistas.get(), plantillas);
+                    askPurchase(rosterId, links, futbolistas.get(), plantillas, journal);
                     break;
                 case 4:
-                    deleteFromRoster(rosterId, links);
+                    askFootballerRemoval(rosterId, links, journal);
                     break;
                 case 5:
                     back = true;
@@ -78,7 +139,7 @@ void rosterMenu(int rosterId, Plantilla* plantillas, Membership& membership) {
 }
 
 // Lists the user's rosters by position, asks for one and opens its menu.
-void pickRoster(Plantilla* plantillas, User user, Membership& membership) {
+void pickRoster(Plantilla* plantillas, User user, Membership& membership, Journal* journal) {
     {
         table::LineWriter out(stdout);
         for (int i = 0; i < plantillacount; ++i) {
@@ -96,12 +157,12 @@ void pickRoster(Plantilla* plantillas, User user, Membership& membership) {
         return;
     }
     std::fputs("Going to cofig menu\n", stdout);
-    rosterMenu(plantillas[index].id, plantillas, membership);
+    rosterMenu(plantillas[index].id, plantillas, membership, journal);
 }
 
 // Creating a roster in a visit, whose membership is loaded when first needed.
-void askNewRoster(const Config* configs, Plantilla** plantillas, User user,
-                  Membership& membership) {
+void askNewRoster(const Config* configs, Plantilla** plantillas, User user, Membership& membership,
+                  Journal* journal) {
     std::fputs("Input roster name\n", stdout);
     std::string line;
     if (!console::readLine(stdin, line, participant::typedNameBytes)) {
@@ -121,14 +182,18 @@ void askNewRoster(const Config* configs, Plantilla** plantillas, User user,
     const JugadoresPlantilla* links = *membership.links();
     // No clear follows here: a membership that could not be read is named at once.
     console::showHeldReports();
-    participant::newRoster(plantillas, links, user.id, name,
-                           configs[participant::startingFundsEntry].value);
+    int funds = configs[participant::startingFundsEntry].value;
+    Plantilla made = participant::newRoster(plantillas, links, user.id, name, funds);
+    record(journal, Change::rosterMade(made.id, name, funds, limit));
 }
 
 }  // namespace
 
+namespace participant {
+
 // Memory that runs out ends the program as the store's tables do, never by an escaping exception.
-void participantMenu(User user) try {
+void play(User user, Journal& journal) try {
+    journal.userId = user.id;
     participant::Session session;
     const participant::Configuration& configs = session.configs;
     table::Array<Plantilla>& plantillas = session.plantillas;
@@ -146,16 +211,17 @@ void participantMenu(User user) try {
         }
         switch (choice) {
             case 1:
-                askNewRoster(configs.get(), plantillas.address(), user, session.membership);
+                askNewRoster(configs.get(), plantillas.address(), user, session.membership,
+                             &journal);
                 break;
             case 2:
-                pickRoster(plantillas.get(), user, session.membership);
+                pickRoster(plantillas.get(), user, session.membership, &journal);
                 break;
             case 3:
                 listRosters(plantillas.get(), user);
                 break;
             case 4:
-                deleteRoster(plantillas.address(), user);
+                askRosterRemoval(plantillas.address(), user, &journal);
                 break;
             case 5:
                 printRanking(plantillas.get());
@@ -172,13 +238,20 @@ void participantMenu(User user) try {
     table::outOfMemory();
 }
 
+}  // namespace participant
+
+void participantMenu(User user) {
+    Journal unkept;
+    participant::play(user, unkept);
+}
+
 // Called on its own, creating a roster reads the membership for that call alone, and leaves the
 // caller's count of links as it found it: the table it counted is the caller's, not this one.
 void createRoster(const Config* configs, Plantilla** plantillas, User user) {
     int callersLinks = jugadoresPlantillacount;
     {
         Membership membership;
-        askNewRoster(configs, plantillas, user, membership);
+        askNewRoster(configs, plantillas, user, membership, nullptr);
     }
     jugadoresPlantillacount = callersLinks;
 }
@@ -199,16 +272,7 @@ void listRosters(const Plantilla* plantillas, User user) {
 }
 
 void deleteRoster(Plantilla** plantillas, User user) {
-    std::fputs("Input ID of roster to delete:\n", stdout);
-    int id = 0;
-    using Outcome = participant::RosterRemoval::Outcome;
-    Outcome outcome = readId(&id) ? participant::removeRoster(plantillas, id, user.id).outcome
-                                  : Outcome::noSuchRoster;
-    if (outcome == Outcome::noSuchRoster) {
-        std::fputs("Error, there is no roster with this ID!\n", stdout);
-    } else if (outcome == Outcome::notYours) {
-        std::fputs("Error, roster of this ID does not belong to you!\n", stdout);
-    }
+    askRosterRemoval(plantillas, user, nullptr);
 }
 
 void printRanking(const Plantilla* plantillas) {
@@ -224,13 +288,13 @@ void printRanking(const Plantilla* plantillas) {
 // Called on their own, the roster configuration menus have a membership for that call alone.
 void confRoster([[maybe_unused]] const Config* configs, Plantilla* plantillas, User user) {
     Membership membership;
-    pickRoster(plantillas, user, membership);
+    pickRoster(plantillas, user, membership, nullptr);
 }
 
 void confRosterMenu([[maybe_unused]] int configValue, int rosterId, Plantilla* plantillas,
                     [[maybe_unused]] User user) {
     Membership membership;
-    rosterMenu(rosterId, plantillas, membership);
+    rosterMenu(rosterId, plantillas, membership, nullptr);
 }
 
 void listPlayersOnRoster(int rosterId, const JugadoresPlantilla* links,
@@ -273,32 +337,9 @@ void listAvailablePlayers(int rosterId, const JugadoresPlantilla* links,
 
 void addPlayerToRoster(int rosterId, JugadoresPlantilla** links, const Futbolista* futbolistas,
                        Plantilla* plantillas) {
-    std::fputs("Input ID of player to add\n", stdout);
-    int id = 0;
-    using Outcome = participant::Purchase::Outcome;
-    participant::Purchase purchase = {Outcome::notFound, 0, 0};
-    if (readId(&id)) {
-        purchase = participant::buyFootballer(plantillas, links, futbolistas, rosterId, id);
-    }
-    switch (purchase.outcome) {
-        case Outcome::notFound:
-            std::fputs("Player/Roster not found or player is already in roster\n", stdout);
-            break;
-        case Outcome::bought:
-            std::fputs("Player added!\n", stdout);
-            break;
-        case Outcome::tooDear:
-            std::printf(
-                "Not enough money. Player costs %d, your available funds for this roster are %d",
-                purchase.price, purchase.funds);
-            break;
-    }
+    askPurchase(rosterId, links, futbolistas, plantillas, nullptr);
 }
 
 void deleteFromRoster(int rosterId, JugadoresPlantilla** links) {
-    std::fputs("Input ID of player to remove\n", stdout);
-    int id = 0;
-    if (!readId(&id) || !participant::removeFromRoster(links, rosterId, id)) {
-        std::fputs("Player not found in this roster\n", stdout);
-    }
+    askFootballerRemoval(rosterId, links, nullptr);
 }

@@ -1,6 +1,7 @@
 // The participant console: rosters, their footballers, and the ranking of the league.
 #pragma once
 
+#include "participant/journal.hpp"
 #include "store/configLoad.hpp"
 #include "store/futbolistasLoad.hpp"
 #include "store/jugadoresPlantillasLoad.hpp"
@@ -10,6 +11,12 @@
 // The participant's menu: loads the configuration and the rosters, loops until Exit, then
 // writes the rosters to outputfiles/newPlantillas.txt.
 void participantMenu(User user);
+
+namespace participant {
+// The participant's menu as participantMenu runs it, with every change it makes recorded in
+// `journal`, for the session's carry.
+void play(User user, Journal& journal);
+}  // namespace participant
 
 // Asks for a name and appends a new roster of `user` when the configured limit allows it. Its id
 // is one more than the largest that a roster bears or the membership names; the membership is

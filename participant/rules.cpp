@@ -150,13 +150,20 @@ RosterRemoval removeRoster(Plantilla** plantillas, int rosterId, int userId) {
 
 Purchase buyFootballer(Plantilla* plantillas, JugadoresPlantilla** links,
                        const Futbolista* futbolistas, int rosterId, int footballerId) {
-    int roster = lastRosterWithId(plantillas, rosterId);
     int footballer = lastFootballerWithId(futbolistas, footballerId);
-    if (roster < 0 || footballer < 0 || rosterHolds(*links, rosterId, footballerId)) {
-        return {Purchase::Outcome::notFound, footballer < 0 ? 0 : futbolistas[footballer].price,
-                roster < 0 ? 0 : plantillas[roster].funds};
+    if (footballer < 0) {
+        int roster = lastRosterWithId(plantillas, rosterId);
+        return {Purchase::Outcome::notFound, 0, roster < 0 ? 0 : plantillas[roster].funds};
     }
-    int price = futbolistas[footballer].price;
+    return buyAtPrice(plantillas, links, rosterId, footballerId, futbolistas[footballer].price);
+}
+
+Purchase buyAtPrice(Plantilla* plantillas, JugadoresPlantilla** links, int rosterId,
+                    int footballerId, int price) {
+    int roster = lastRosterWithId(plantillas, rosterId);
+    if (roster < 0 || rosterHolds(*links, rosterId, footballerId)) {
+        return {Purchase::Outcome::notFound, price, roster < 0 ? 0 : plantillas[roster].funds};
+    }
     Plantilla& bought = plantillas[roster];
     if (price >= bought.funds) {
         return {Purchase::Outcome::tooDear, price, bought.funds};

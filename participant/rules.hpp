@@ -77,6 +77,10 @@ struct Purchase {
 };
 Purchase buyFootballer(Plantilla* plantillas, JugadoresPlantilla** links,
                        const Futbolista* futbolistas, int rosterId, int footballerId);
+// The purchase once the footballer is found, at `price`: what buyFootballer does then, and what
+// the replay of a session's purchase does again at its carry.
+Purchase buyAtPrice(Plantilla* plantillas, JugadoresPlantilla** links, int rosterId,
+                    int footballerId, int price);
 
 // Removes the roster's last link to the footballer `playerId`; false when there is none.
 bool removeFromRoster(JugadoresPlantilla** links, int rosterId, int playerId);

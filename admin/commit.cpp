@@ -1,5 +1,5 @@
 // How an imported table reaches data/: today the store's own writer, which writes the whole
-// table beside the old one and renames it over it.
+// table beside the old one and renames it over it, while no carry runs.
 #include "admin/commit.hpp"
 
 #include <cerrno>
@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "admin/heldSignals.hpp"
+#include "admin/tableChange.hpp"
+#include "season/season.hpp"
 
 namespace admin {
 namespace {
@@ -17,6 +19,12 @@ bool commitWith(const char* table, table::Array<Record>& records, int count, int
     HeldSignals held;
     if (HeldSignals::arrived()) {
         std::fprintf(stderr, "league-admin: stopped by a signal; nothing was imported\n");
+        return false;
+    }
+    // A carry that ran meanwhile would take the table's old file into its generation, past the
+    // import: none runs while the table is replaced.
+    season::Result<season::Locks> carries = season::lockCarries();
+    if (refusedLock(carries, "nothing was imported")) {
         return false;
     }
     tableCount = count;

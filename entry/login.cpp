@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/hiddenInput.hpp"
 #include "console/input.hpp"
@@ -17,6 +19,7 @@
 #include "cronista/cronistaMenu.hpp"
 #include "entry/persist.hpp"
 #include "participant/participantMenu.hpp"
+#include "participant/replay.hpp"
 #include "store/cleanScan.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/records.hpp"
@@ -87,29 +90,45 @@ const User* findUser(const User* users, const Answer& username, const Answer& pa
     return nullptr;
 }
 
-void enterConsole(const User& user) {
+// A session whose console changes nothing that is carried: the cronista's, whose footballers
+// output is the console's own and not the league's.
+class NoChanges : public season::Journal {
+  public:
+    std::vector<std::string> tables() const override { return {}; }
+    season::Result<season::Done> replay(season::Transaction& /*transaction*/) override {
+        return season::Done{};
+    }
+};
+
+// The console of the user's role; what it changed comes back as its journal.
+std::unique_ptr<season::Journal> enterConsole(const User& user) {
     std::string_view role = field(user.role);
     if (role == "participante") {
-        participantMenu(user);
-    } else if (role == "cronista") {
-        cronistaMenu(user);
+        auto journal = std::make_unique<participant::SessionJournal>();
+        participant::play(user, journal->changes);
+        return journal;
     }
+    cronistaMenu(user);
+    return std::make_unique<NoChanges>();
 }
 
-// The session of the signed-in user: its tables locked first, then its console, then, with
-// persist, the carry of what it wrote. The locks and the signal handling last until the carry
-// is done.
-void runSession(const User& user, const entry::SessionOptions& options) {
-    std::span<const entry::Kept> kept = entry::keptBy(field(user.role));
-    season::Locks locks;
-    if (!entry::openSession(kept, options.persist, locks)) {
+// The session of the signed-in user: its place among the league's sessions, its console, and
+// the carry of what it changed. The session and the signal handling last until the carry is
+// done.
+void runSession(const User& user, const entry::SessionOptions& options,
+                const season::SignIn& signIn) {
+    std::string_view role = field(user.role);
+    if (role != "participante" && role != "cronista") {
         return;
     }
-    console::SessionSignals signals;
-    enterConsole(user);
-    if (options.persist && !kept.empty()) {
-        entry::carrySession(kept, std::string(field(user.username)));
+    entry::KeptSession kept;
+    if (!kept.begin(signIn, field(user.username), role, options)) {
+        return;
     }
+    entry::clearAbandonedOutputs(role);
+    console::SessionSignals signals;
+    std::unique_ptr<season::Journal> journal = enterConsole(user);
+    kept.end(*journal);
 }
 
 }  // namespace
@@ -121,6 +140,9 @@ void signIn(const SessionOptions& options) try {
     // A reader of the output that goes away (league | head) must not cost the visit what it
     // changed: output that cannot be written is dropped, and the consoles go on to their end.
     std::signal(SIGPIPE, SIG_IGN);
+    // What the users table is before it is read: a user command that changes it before the
+    // session begins keeps the session from beginning.
+    season::SignIn signIn;
     table::Array<User> users;
     console::loadOrEmpty(loadUsers, leagueFiles::users, users.address(), usercount);
     console::clearScreen();
@@ -131,7 +153,7 @@ void signIn(const SessionOptions& options) try {
         std::fputs("Invalid username or password\n", stdout);
         return;
     }
-    runSession(*match, options);
+    runSession(*match, options, signIn);
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
 }

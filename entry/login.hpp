@@ -1,16 +1,15 @@
 // Sign-in: one attempt, then the console of the signed-in user's role.
 #pragma once
 
+#include "entry/persist.hpp"
+
 namespace entry {
 
-// How a session runs: with `persist`, the tables it changed are carried into data/ when it ends.
-struct SessionOptions {
-    bool persist = false;
-};
-
-// As login, under `options`. A participant's or a cronista's session first takes the locks of
-// the tables it writes, and is refused (reported, exit status 1) while another session holds
-// them; SIGHUP, SIGTERM and SIGINT during the console end it as its leave choice would.
+// As login, under `options`. A participant's or a cronista's session that keeps its work takes
+// its place among the league's sessions after the password, and is refused (reported, exit
+// status 1) while the same user has a session running; its console's changes are carried when
+// it ends. SIGHUP, SIGTERM, SIGINT and SIGQUIT during the console end it as its leave choice
+// would.
 void signIn(const SessionOptions& options);
 
 }  // namespace entry

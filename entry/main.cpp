@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "console/commandLine.hpp"
 #include "console/exitStatus.hpp"
@@ -27,7 +28,10 @@ void printHelp() {
         "\n"
         "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
         "      --persist        carry what the session changed into data/ when it ends,\n"
-        "                       for the next run to start from\n"
+        "                       for the next run to start from; a season league always\n"
+        "                       does, and a league folder becomes one by its first carry\n"
+        "      --no-persist     carry nothing, even in a season league: what the session\n"
+        "                       changed is only in outputfiles/\n"
         "      --history        list the carries kept, which --restore can undo, and exit\n"
         "      --restore=ID     put every table back as it was before carry ID, and exit\n"
         "      --help           display this help and exit\n"
@@ -50,6 +54,7 @@ int usage(const char* problem, const char* word) {
 struct Options {
     console::CommonOptions common;
     bool persist = false;
+    bool noPersist = false;
     bool history = false;
     const char* restore = nullptr;
     int restoreId = 0;
@@ -62,22 +67,35 @@ bool parseId(const char* text, int& id) {
     return error == std::errc() && end == word.data() + word.size() && id >= 0;
 }
 
-// --persist starts a session; --history and --restore run instead of one.
+// --persist and --no-persist start a session, one way or the other; --history and --restore run
+// instead of one.
 int checkCombination(const Options& options) {
     if (options.history && options.restore != nullptr) {
         return usage("conflicting option", "--restore");
     }
-    if (options.persist && (options.history || options.restore != nullptr)) {
-        return usage("conflicting option", "--persist");
+    if (options.persist && options.noPersist) {
+        return usage("conflicting option", "--no-persist");
+    }
+    for (auto [given, name] :
+         {std::pair{options.persist, "--persist"}, std::pair{options.noPersist, "--no-persist"}}) {
+        if (given && (options.history || options.restore != nullptr)) {
+            return usage("conflicting option", name);
+        }
     }
     return 0;
 }
 
 // Returns 0 when the options are usable, else the exit status of the usage error it reported.
 int parseOptions(int argc, char** argv, Options& options) {
-    enum : int { persistOption = console::ownOption, historyOption, restoreOption };
+    enum : int {
+        persistOption = console::ownOption,
+        noPersistOption,
+        historyOption,
+        restoreOption
+    };
     static constexpr option ownOptions[] = {
         {"persist", no_argument, nullptr, persistOption},
+        {"no-persist", no_argument, nullptr, noPersistOption},
         {"history", no_argument, nullptr, historyOption},
         {"restore", required_argument, nullptr, restoreOption},
     };
@@ -87,6 +105,9 @@ int parseOptions(int argc, char** argv, Options& options) {
         switch (option) {
             case persistOption:
                 options.persist = true;
+                break;
+            case noPersistOption:
+                options.noPersist = true;
                 break;
             case historyOption:
                 options.history = true;
@@ -141,6 +162,6 @@ int main(int argc, char** argv) {
     if (options.restore != nullptr) {
         return entry::restoreCarry(options.restoreId);
     }
-    entry::signIn({options.persist});
+    entry::signIn({options.persist, options.noPersist});
     return sessionStatus();
 }

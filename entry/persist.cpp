@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,29 +20,14 @@
 namespace entry {
 namespace {
 
-constexpr Kept participantKeeps[] = {{leagueFiles::rosters, leagueFiles::rostersOut},
-                                     {leagueFiles::links, leagueFiles::linksOut}};
-constexpr Kept cronistaKeeps[] = {{leagueFiles::footballers, leagueFiles::footballersOut}};
+constexpr const char* participantOutputs[] = {leagueFiles::rostersOut, leagueFiles::linksOut};
+constexpr const char* cronistaOutputs[] = {leagueFiles::footballersOut};
 
 std::vector<std::string> startWarnings;
 
 void warn(const std::string& text) {
     console::showHeldReports();
     std::fprintf(stderr, "league: %s\n", text.c_str());
-}
-
-// Why the session's tables may not be carried, if they may not: the carry would rest on a table
-// that was not read, or on an output that did not get written.
-std::string whyNotCarried(std::span<const Kept> kept) {
-    for (const Kept& k : kept) {
-        if (console::wasUnreadable(k.table)) {
-            return std::string(k.table) + " could not be read when the session began";
-        }
-        if (console::wasUnwritable(k.output)) {
-            return std::string(k.output) + " could not be written";
-        }
-    }
-    return "";
 }
 
 // A text from a record as the terminal may show it: as it is, or quoted with its control
@@ -118,105 +104,126 @@ void reportCarried(const season::CarryOutcome& outcome) {
     }
 }
 
-bool lockedOut(const season::Result<season::Locks>& attempt) {
-    if (attempt) {
-        return false;
-    }
-    if (attempt.failure().busy()) {
+// Says why a lock of the league could not be had.
+void reportUnlocked(const season::Failure& failure) {
+    if (failure.busy()) {
         console::reportFailure(season::busyMessage);
-    } else if (attempt.failure().namesPath) {
-        console::reportFailure(attempt.failure().text());
+    } else if (failure.namesPath) {
+        console::reportFailure(failure.text());
     } else {
-        console::reportFailure("cannot lock this league: " + attempt.failure().text());
+        console::reportFailure("cannot lock this league: " + failure.text());
     }
-    return true;
 }
 
-bool cannotWriteLeagueFolder(const season::Result<season::Locks>& attempt) {
-    if (attempt || attempt.failure().namesPath) {
-        return false;
+bool lockedOut(const season::Result<season::Locks>& attempt) {
+    if (!attempt) {
+        reportUnlocked(attempt.failure());
     }
-    int error = attempt.failure().error;
-    return error == EACCES || error == EPERM || error == EROFS;
+    return !attempt;
+}
+
+// A lock that cannot be made or taken for want of the right to write the league folder.
+bool cannotWriteLeagueFolder(const season::Failure& failure) {
+    return !failure.namesPath &&
+           (failure.error == EACCES || failure.error == EPERM || failure.error == EROFS);
+}
+
+// Says in a line that the work was kept, once everything the replay has to tell is told.
+void reportKept(const season::CarryOutcome& outcome, const season::Journal::Notes& notes) {
+    for (const std::string& told : notes.told) {
+        std::printf("%s\n", told.c_str());
+    }
+    for (const std::string& leftOut : notes.leftOut) {
+        console::reportFailure("not kept: " + leftOut);
+    }
+    if (outcome.kind == season::CarryOutcome::Kind::carried) {
+        std::printf("Your work is kept in data/ (carry %d).\n", outcome.id);
+    }
+    reportCarried(outcome);
 }
 
 }  // namespace
 
-std::span<const Kept> keptBy(std::string_view role) {
-    if (role == "participante") {
-        return participantKeeps;
-    }
-    if (role == "cronista") {
-        return cronistaKeeps;
-    }
-    return {};
-}
-
-bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks) {
-    if (kept.empty()) {
+bool KeptSession::begin(const season::SignIn& signIn, std::string_view username,
+                        std::string_view role, const SessionOptions& options) {
+    username_ = username;
+    if (options.noPersist) {
         return true;
     }
-    std::vector<const char*> tables;
-    for (const Kept& k : kept) {
-        tables.push_back(k.table);
+    if (!options.persist) {
+        season::Result<bool> seasonLeague = season::isSeasonLeague();
+        if (!seasonLeague) {
+            reportUnlocked(seasonLeague.failure());
+            return false;
+        }
+        if (!*seasonLeague) {
+            return true;
+        }
     }
-    season::Result<season::Locks> attempt = season::lockTables(tables);
-    // A league folder that this user may not write (an installed demo, a read-only mount) holds
-    // no lock file to take: the session goes on as the program always has, without one.
-    // Carrying needs the folder, so a session that would carry is refused.
-    if (!persist && cannotWriteLeagueFolder(attempt)) {
-        return true;
-    }
-    if (lockedOut(attempt)) {
+    carries_ = true;
+    season::Result<season::SessionStart> start = signIn.begin(username, role);
+    if (!start) {
+        // A league folder that this user may not write (an installed league, a read-only
+        // mount): the session goes on as the program always has, and its end says why its work
+        // was not kept. Asked to persist, it is refused at once instead.
+        if (!options.persist && cannotWriteLeagueFolder(start.failure())) {
+            notKept_ = "cannot lock this league: " + start.failure().text();
+            return true;
+        }
+        reportUnlocked(start.failure());
         return false;
     }
-    locks = std::move(*attempt);
-    // Under the lock no other writer of these outputs is alive: what a killed one left can go.
-    for (const Kept& k : kept) {
-        table::removeAbandoned(k.output);
+    if (start->runningAlready) {
+        console::reportFailure(shown(username) + " already has a session, " +
+                               start->runningAlready->begun());
+        return false;
     }
+    session_ = std::move(start->session);
     return true;
 }
 
-void carrySession(std::span<const Kept> kept, const std::string& user) {
-    std::vector<const Kept*> written;
-    std::vector<const char*> tried;
-    for (const Kept& k : kept) {
-        if (console::wasWritten(k.output)) {
-            written.push_back(&k);
-        }
-        if (console::wasWritten(k.output) || console::wasUnwritable(k.output)) {
-            tried.push_back(k.table);
+void KeptSession::end(season::Journal& journal) {
+    std::vector<std::string> tables = journal.tables();
+    if (!carries_ || tables.empty()) {
+        return;
+    }
+    if (!notKept_.empty()) {
+        console::reportFailure("your work was not kept: " + notKept_);
+        return;
+    }
+    // The replay would rest on a table that the session did not read.
+    std::string why;
+    for (const std::string& table : tables) {
+        if (why.empty() && console::wasUnreadable(table.c_str())) {
+            why = table + " could not be read when the session began";
         }
     }
-    std::string why = whyNotCarried(kept);
-    if (why.empty() && !written.empty()) {
-        // The outputs stay the visit's own: each carried table is a copy.
-        season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
-            for (const Kept* k : written) {
-                if (season::Result<season::Done> copied = transaction.copyIn(k->table, k->output);
-                    !copied) {
-                    return copied;
-                }
-            }
-            return season::Done{};
-        };
+    if (why.empty()) {
         season::Result<season::CarryOutcome> result =
-            season::transact(season::Author::user(user), season::Mode::always, work);
+            season::carryJournal(season::Author::user(username_), season::Mode::always, journal);
         if (result) {
-            reportCarried(*result);
-        } else {
-            // A failure at a table of the session is said as the table's own.
-            const season::Failure& failure = result.failure();
-            bool atTable =
-                std::ranges::any_of(kept, [&](const Kept& k) { return failure.path == k.table; });
-            why = atTable ? failure.why() : failure.text();
+            reportKept(*result, journal.notes());
+            return;
         }
+        // A failure at a table of the session is said as the table's own.
+        const season::Failure& failure = result.failure();
+        bool atTable = std::ranges::find(tables, failure.path) != tables.end();
+        why = atTable ? failure.why() : failure.text();
     }
-    if (!why.empty()) {
-        for (const char* table : tried) {
-            console::reportFailure("cannot save " + std::string(table) + ": " + why);
-        }
+    for (const std::string& table : tables) {
+        console::reportFailure("cannot save " + table + ": " + why);
+    }
+}
+
+void clearAbandonedOutputs(std::string_view role) {
+    std::span<const char* const> outputs;
+    if (role == "participante") {
+        outputs = participantOutputs;
+    } else if (role == "cronista") {
+        outputs = cronistaOutputs;
+    }
+    for (const char* output : outputs) {
+        table::removeAbandoned(output);
     }
 }
 
@@ -269,8 +276,14 @@ int printHistory() {
 
 int restoreCarry(int id) {
     showStartWarnings();
+    // Every table comes back, the users table too: no user command may change it meanwhile.
     season::Result<season::Locks> locks = season::lockEverything();
     if (lockedOut(locks)) {
+        return 1;
+    }
+    season::Result<season::Locks> users =
+        season::lockUsers(season::Share::exclusive, season::Wait::yes);
+    if (lockedOut(users)) {
         return 1;
     }
     season::Result<season::CarryOutcome> result =

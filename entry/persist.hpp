@@ -1,9 +1,8 @@
-// What a session keeps: the locks of the tables it writes, the removal of what killed writers
-// left, and with --persist the carry of its outputs into data/; the history commands too.
+// What a session keeps: its place among the league's sessions, and the carry of its journal
+// into data/ when it ends; the removal of what killed writers left; the history commands too.
 // Every failure is reported on standard error and turns the exit status to 1.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,27 +10,43 @@
 
 namespace entry {
 
-// A table that a session writes, and the output file that its console writes it to.
-struct Kept {
-    const char* table;
-    const char* output;
+// How a session runs: with `persist`, the tables it changed are carried into data/ when it
+// ends, in any league; with `noPersist`, never, as in a plain league; with neither, a season
+// league carries them and a plain one does not.
+struct SessionOptions {
+    bool persist = false;
+    bool noPersist = false;
 };
 
-// The tables that a session of `role` writes: a participant's rosters and membership, a
-// cronista's footballers; none for a role without a console.
-std::span<const Kept> keptBy(std::string_view role);
+// A session's part in the season, from its sign-in to its end: whether it keeps its work (a
+// carry of its journal when it ends) and, when it does, the session it holds meanwhile, which
+// keeps a second sign-in of the same user out. Holds no lock while its person is at a prompt.
+class KeptSession {
+  public:
+    // Once the password matched: decides whether the session of `username` in `role` keeps its
+    // work, and if so begins it through `signIn`. False, the reason reported, when it must not
+    // run: the user has a session already, the users table changed during the sign-in, the
+    // season is not what the season made, or a session that was asked to persist cannot lock
+    // the league. A session that would carry in a league folder that this user may not write
+    // goes on, and says at its end why its work was not kept.
+    bool begin(const season::SignIn& signIn, std::string_view username, std::string_view role,
+               const SessionOptions& options);
 
-// Takes the locks of `kept` into `locks`, and clears the temporaries that killed writers of its
-// outputs left. False, the reason reported, when another session holds one of them or, for a
-// session that will `persist`, when the lock cannot be taken; a session that will not persist
-// goes on without a lock in a league folder that this user may not write.
-bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks);
+    // At the session's end: carries `journal` as one carry by the user, and says in a line that
+    // the work was kept, or why not; nothing for a session that keeps nothing, or changed
+    // nothing.
+    void end(season::Journal& journal);
 
-// Carries into data/ the tables of `kept` whose outputs this run wrote whole, as one carry by
-// `user`; refuses, naming each table and why, when one of them could not be read at the start
-// or its output could not be written. A carry that stands but whose finish failed is reported
-// as such: "carried as carry N; finishing it failed: ...".
-void carrySession(std::span<const Kept> kept, const std::string& user);
+  private:
+    bool carries_ = false;
+    std::string username_;
+    std::string notKept_;
+    season::Session session_;
+};
+
+// Removes the temporaries that killed writers left beside the outputs that a session of `role`
+// writes; a writer that is alive keeps its own.
+void clearAbandonedOutputs(std::string_view role);
 
 // Finishes or rolls back a carry that an earlier run left unfinished. What the start found to
 // warn of (a table changed outside the league) is held for showStartWarnings.

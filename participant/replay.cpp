@@ -195,4 +195,15 @@ season::Result<season::Done> SessionJournal::replay(season::Transaction& transac
     return season::Done{};
 }
 
+season::Journal::Notes SessionJournal::notes() const {
+    Notes notes;
+    for (const Renumbered& roster : outcome_.renumbered) {
+        notes.told.push_back("Your roster " + roster.name + " has the ID " +
+                             std::to_string(roster.now) + ": another session took " +
+                             std::to_string(roster.was) + " meanwhile.");
+    }
+    notes.leftOut = outcome_.leftOut;
+    return notes;
+}
+
 }  // namespace participant

@@ -53,6 +53,9 @@ class SessionJournal : public season::Journal {
 
     std::vector<std::string> tables() const override { return tablesOf(changes); }
     season::Result<season::Done> replay(season::Transaction& transaction) override;
+    // Each renumbered roster told in a line: "Your roster Fresh has the ID 5: another session
+    // took 4 meanwhile."
+    Notes notes() const override;
 
     // What the last replay did.
     const ReplayOutcome& outcome() const { return outcome_; }

@@ -151,6 +151,26 @@ Result<std::vector<std::string>> setHistoryLength(int carries) {
         });
 }
 
+Result<bool> isSeasonLeague() {
+    Result<Season> season = Season::open();
+    if (!season) {
+        return season.failure();
+    }
+    Result<DataLink> data = readDataLink(season->league());
+    if (!data) {
+        return data.failure();
+    }
+    if (data->kind == DataLink::Kind::generation) {
+        return true;
+    }
+    if (!season->exists()) {
+        return false;
+    }
+    Result<std::optional<struct stat>> settings =
+        files::statusOf(season->folder(), names::settings, names::seasonPath(names::settings));
+    return settings ? Result<bool>(settings->has_value()) : Result<bool>(settings.failure());
+}
+
 Result<Done> makeSeasonLeague() {
     return withCarryLock<Done>(
         Access::change, [](Held& held) { return writeSettings(held.season, Settings{}, false); });

@@ -33,6 +33,14 @@ class Journal {
     // Replays every change onto the current tables of `transaction`, each table that it changes
     // written whole to its replacement. Called once for a carry, under the carry lock.
     virtual Result<Done> replay(Transaction& transaction) = 0;
+
+    // What the last replay has to tell the session's person, once it is carried: what it made
+    // otherwise than the session did ("told"), and each change that it left out, with why.
+    struct Notes {
+        std::vector<std::string> told;
+        std::vector<std::string> leftOut;
+    };
+    virtual Notes notes() const { return {}; }
 };
 
 // Carries `journal` by `author` as one transaction. A journal without a change carries

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "season/locks.hpp"
+#include "season/merge.hpp"
 #include "season/record.hpp"
 #include "season/result.hpp"
+#include "season/sessions.hpp"
 #include "season/transaction.hpp"
 
 namespace season {
@@ -61,5 +63,8 @@ Result<std::vector<std::string>> setHistoryLength(int carries);
 
 // Makes the league a season league: .season/settings, where it is missing.
 Result<Done> makeSeasonLeague();
+// Whether the league is a season league: .season/settings is there, or data links to a
+// generation (it has carried). Looks only, and makes nothing.
+Result<bool> isSeasonLeague();
 
 }  // namespace season

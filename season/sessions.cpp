@@ -259,9 +259,12 @@ Result<SessionStart> beginSession(std::string_view username, std::string_view ro
     SessionInfo info{std::string(username), std::string(role), static_cast<long long>(getpid()),
                      std::time(nullptr)};
     std::string text = formatSession(info);
-    if (ftruncate(fd->get(), 0) != 0 ||
-        pwrite(fd->get(), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
-        return failureAt(shown);
+    // The lock is the session; what the file says only names it to others. A full disk that
+    // keeps it from being written keeps nobody from playing: the file then names its user by
+    // its name alone.
+    if (ftruncate(fd->get(), 0) == 0) {
+        ssize_t written = pwrite(fd->get(), text.data(), text.size(), 0);
+        static_cast<void>(written);
     }
     SessionStart start;
     start.session = Session(std::move(*fd));

@@ -95,16 +95,8 @@ class AtomicFile {
     template <class NewMode>
     bool openWith(const char* target, NewMode newMode) {
         target_ = target;
-        TemporaryNames names = temporaryNames(target);
-        temp_ = names.folder + names.prefix + "XXXXXX";
-        fd_ = mkstemp(temp_.data());
-        if (fd_ < 0) {
-            temp_.clear();
+        if (!makeHeldTemporary()) {
             return false;
-        }
-        // Held until the file is closed: a temporary that nobody holds is one whose writer died.
-        if (flock(fd_, LOCK_EX) != 0) {
-            return fail();
         }
         // mkstemp makes the file private; a table file gets the mode of the file it replaces.
         if (fchmod(fd_, modeFor(target, newMode)) != 0) {
@@ -122,6 +114,40 @@ class AtomicFile {
             return status.st_mode & 0777;
         }
         return newMode();
+    }
+
+    // A new temporary, locked until the file is closed: a temporary that nobody holds is one
+    // whose writer died. Between mkstemp and flock another session's removeAbandoned may take
+    // the new file for a dead writer's and remove it; the name is then no longer this file's,
+    // and another is made.
+    bool makeHeldTemporary() {
+        TemporaryNames names = temporaryNames(target_);
+        for (;;) {
+            temp_ = names.folder + names.prefix + "XXXXXX";
+            fd_ = mkstemp(temp_.data());
+            if (fd_ < 0) {
+                temp_.clear();
+                return false;
+            }
+            if (flock(fd_, LOCK_EX) != 0) {
+                return fail();
+            }
+            struct stat held = {};
+            struct stat named = {};
+            if (fstat(fd_, &held) != 0) {
+                return fail();
+            }
+            if (lstat(temp_.c_str(), &named) != 0) {
+                if (errno != ENOENT) {
+                    return fail();
+                }
+            } else if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+                return true;
+            }
+            close(fd_);
+            fd_ = -1;
+            temp_.clear();
+        }
     }
 
     bool fail() {

@@ -58,34 +58,29 @@ bool waitUntilReading(pid_t pid) {
     return false;
 }
 
-// A session holds its tables from its sign-in to its carry, which takes the tables it did not
-// change from the current generation: an import waits for none and is refused while one runs,
-// and goes ahead once it has ended.
-TEST(ImportLockTest, ASessionKeepsAnImportOut) {
+// A session holds no table while its person plays: an import runs beside it, and the session's
+// carry, which takes the tables it did not change from the current ones, keeps what was imported.
+TEST(ImportLockTest, AnImportRunsBesideASessionWhoseCarryKeepsIt) {
     harness::Setup footballers =
         importing({"footballers", "-"}, "id,team,name,price\n5,1,Eli Park,5\n");
     harness::Setup teams = importing({"teams", "-"}, teamsHeader + "3,Harbour\n");
     harness::League league(footballers);
-    for (const std::string& signIn : {cases::cass(""), cases::alba("")}) {
-        harness::Running session = league.start(harness::Setup{});
-        session.type(signIn);
-        ASSERT_TRUE(session.waitForInput()) << session.out();
-        for (const harness::Setup* import : {&footballers, &teams}) {
-            harness::Result refused = league.run(*import);
-            EXPECT_EQ(refused.err,
-                      "league-admin: another session is changing this league; try "
-                      "again when it ends; nothing was imported\n")
-                << signIn;
-            EXPECT_EQ(refused.exitStatus, 1);
-            EXPECT_EQ(refused.data["Futbolistas.txt"], cases::footballers);
-            EXPECT_EQ(refused.data["Equipos.txt"], cases::teams);
-        }
-        session.type("6\n");
-        EXPECT_EQ(session.finish().exitStatus, 0);
+    harness::Setup persist;
+    persist.arguments = {"--persist"};
+    harness::Running session = league.start(persist);
+    session.type(cases::alba(""));
+    ASSERT_TRUE(session.waitForInput()) << session.out();
+    for (const harness::Setup* import : {&footballers, &teams}) {
+        harness::Result imported = league.run(*import);
+        EXPECT_EQ(imported.err, "");
+        EXPECT_EQ(imported.exitStatus, 0);
     }
-    harness::Result after = league.run(footballers);
-    EXPECT_EQ(after.exitStatus, 0) << after.err;
-    EXPECT_EQ(after.data["Futbolistas.txt"], cases::footballers + "05-001-Eli Park-5-0\n");
+    session.type("1\nFresh\n6\n");
+    harness::Result alba = session.finish();
+    EXPECT_EQ(alba.exitStatus, 0) << alba.err;
+    EXPECT_EQ(alba.data["Futbolistas.txt"], cases::footballers + "05-001-Eli Park-5-0\n");
+    EXPECT_EQ(alba.data["Equipos.txt"], cases::teams + "03-Harbour\n");
+    EXPECT_EQ(alba.data["Plantillas.txt"], cases::rosters + "01-004-Fresh-500-0\n");
 }
 
 class ImportSignalTest : public testing::TestWithParam<int> {};

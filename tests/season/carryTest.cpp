@@ -38,9 +38,9 @@ TEST(CarryTest, TwoParticipantsInTurnKeepBothPurchases) {
     EXPECT_EQ(seasonCase::leftoversIn(league.path()), "");
 }
 
-// The cronista's carry puts the footballers into data/ exactly as the output file holds them,
-// and every other table stays byte for byte as it was.
-TEST(CarryTest, CronistaCarryKeepsTheFootballersByteForByte) {
+// The cronista's console writes the footballers to its own output, which is not the league's:
+// its session carries nothing, and data/ stays as it was, byte for byte.
+TEST(CarryTest, ACronistasSessionCarriesNothing) {
     harness::Setup setup = visit(cases::cass("6\n"));
     // Numbers without their zeros: the written table differs from the one read.
     setup.data["Futbolistas.txt"] =
@@ -48,15 +48,11 @@ TEST(CarryTest, CronistaCarryKeepsTheFootballersByteForByte) {
     harness::League league(setup);
     harness::Result r = league.run(setup);
     ASSERT_EQ(r.exitStatus, 0) << describe(r);
-    std::string written = r.output("newFutbolistas.txt").value_or("<missing>");
-    EXPECT_EQ(written, "01-001-Ada Stone-50-70\n02-001-Ben Hale-120-85\n03-002-Cal Ruiz-300-60\n");
-    EXPECT_EQ(r.data.at("Futbolistas.txt"), written);
-    for (const auto& [name, text] : setup.data) {
-        if (name != "Futbolistas.txt") {
-            EXPECT_EQ(r.data.at(name), text) << name;
-        }
-    }
-    EXPECT_EQ(r.data.size(), setup.data.size());
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output("newFutbolistas.txt"),
+              "01-001-Ada Stone-50-70\n02-001-Ben Hale-120-85\n03-002-Cal Ruiz-300-60\n");
+    EXPECT_EQ(r.data, setup.data);
+    EXPECT_EQ(seasonCase::currentGeneration(league.path()), std::nullopt);
 }
 
 // Without --persist data/ is never written, and stays the folder it was.
@@ -156,35 +152,38 @@ const Refusal refusals[] = {
      cases::cannotRead("Plantillas.txt") +
          "league: cannot save data/Plantillas.txt: data/Plantillas.txt could not be read when "
          "the session began\n"},
-    {"FootballersUnreadable",
-     {{"Futbolistas.txt", std::nullopt}},
-     harness::Folder::directory,
-     cases::cass("6\n"),
-     cases::cannotRead("Futbolistas.txt") +
-         "league: cannot save data/Futbolistas.txt: data/Futbolistas.txt could not be read when "
-         "the session began\n"},
-    {"NoOutputFolder",
-     {},
-     harness::Folder::missing,
-     seasonCase::albaBuysBen(),
-     cases::cannotWrite("Jugadores_Plantillas.txt") + cases::cannotWrite("newPlantillas.txt") +
-         cannotSaveBoth("outputfiles/newPlantillas.txt could not be written")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedCarryTest, ::testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A table that another part of the run could not read is no reason to refuse: the carry replaces
-// only the tables of the session.
+// only the tables of the session. Bram opens Harbour (the footballers cannot be read), goes back
+// and makes a roster.
 TEST(CarryTest, ATableTheSessionDoesNotWriteMayBeUnreadable) {
-    harness::Setup setup = visit(cases::cass("6\n"));
-    setup.data.erase("Plantillas.txt");
-    setup.data["Futbolistas.txt"] = "1-1-Ada Stone-50-70\n";
+    harness::Setup setup = visit(cases::bram("2\n1\n5\n1\nFresh\n6\n"));
+    setup.data.erase("Futbolistas.txt");
     harness::League league(setup);
     harness::Result r = league.run(setup);
     EXPECT_EQ(r.exitStatus, 0) << describe(r);
-    EXPECT_EQ(r.err, cases::cannotRead("Plantillas.txt"));
-    EXPECT_EQ(r.data.at("Futbolistas.txt"), "01-001-Ada Stone-50-70\n");
+    EXPECT_EQ(r.err, cases::cannotRead("Futbolistas.txt"));
+    EXPECT_EQ(r.data.at("Plantillas.txt"), cases::rosters + "02-004-Fresh-500-0\n");
+    EXPECT_EQ(r.data.at("Jugadores_Plantillas.txt"), cases::links);
+}
+
+// The work is the session's journal, not its outputs: an output that cannot be written is said
+// and fails the exit status, and the work is kept all the same.
+TEST(CarryTest, AnOutputThatCannotBeWrittenKeepsNoWorkOut) {
+    harness::Setup setup = visit(seasonCase::albaBuysBen());
+    setup.outputfiles = harness::Folder::missing;
+    harness::League league(setup);
+    harness::Result r = league.run(setup);
+    EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    EXPECT_EQ(r.err, cases::cannotWrite("Jugadores_Plantillas.txt") +
+                         cases::cannotWrite("newPlantillas.txt"));
+    EXPECT_EQ(r.data.at("Plantillas.txt"),
+              "01-001-Comets-180-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n");
+    EXPECT_EQ(r.data.at("Jugadores_Plantillas.txt"), cases::links + "02-001\n");
 }
 
 }  // namespace

@@ -29,24 +29,10 @@ long reported(const std::string& league, const std::string& key) {
     return fault::launcherReport(seasonCase::fileText(league + "/" + reportName).value_or(""), key);
 }
 
-// Footballers whose team ids lack their zeros: the cronista's output differs from the table it
-// read on every line, so that leaving carries the whole table.
-std::string unpaddedFootballers(int n) {
-    std::string table;
-    char line[96];
-    for (int i = 1; i <= n; ++i) {
-        int length = std::snprintf(line, sizeof line, "%02d-%d-Player %d-%d-%d\n", i, 1 + i % 2, i,
-                                   10 + i % 400, i % 100);
-        table.append(line, static_cast<std::size_t>(length));
-    }
-    return table;
-}
-
-// One kind of carry to kill: who carries, what the league looks like, and whether data/ is still
-// a folder of its own (the first carry) or already a generation.
+// One kind of carry to kill: whether data/ is still a folder of its own (the first carry) or
+// already a generation.
 struct Killed {
     const char* name;
-    bool cronista;
     bool firstCarry;
 };
 
@@ -55,8 +41,7 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
     static harness::Setup league() {
         int size = sanitized ? 150000 : 300000;
         harness::Setup setup = seasonCase::visit("");
-        setup.data["Futbolistas.txt"] =
-            GetParam().cronista ? unpaddedFootballers(size) : fault::manyFootballers(size);
+        setup.data["Futbolistas.txt"] = fault::manyFootballers(size);
         // Tables of a megabyte or so, which the carry flushes to the disk.
         setup.data["Plantillas.txt"] = fault::manyRosters(size / 10);
         setup.data["Jugadores_Plantillas.txt"] = fault::manyLinks(size / 5);
@@ -71,8 +56,7 @@ class KilledCarryTest : public ::testing::TestWithParam<Killed> {
     // within `window` of the carry's start: the first folder it makes in .season/, the base of a
     // first carry or the generation of a later one.
     static harness::Setup carryVisit(long window, unsigned seed) {
-        harness::Setup setup = seasonCase::visit(
-            GetParam().cronista ? cases::cass("6\n") : cases::bram("2\n0\n3\n1\n5\n6\n"));
+        harness::Setup setup = seasonCase::visit(cases::bram("2\n0\n3\n1\n5\n6\n"));
         setup.wrapper = {FAULT_LAUNCHER,
                          "--report",
                          reportName,
@@ -154,11 +138,11 @@ TEST_P(KilledCarryTest, DataIsWhollyOldOrWhollyNewAndTheNextRunRecovers) {
     EXPECT_GT(leftUnfinished, 0) << "no kill landed inside the carry, so nothing was shown";
 }
 
+// A cronista's session carries nothing (its footballers output is the console's own), so the
+// carries to kill are a participant's.
 const Killed kills[] = {
-    {"ParticipantFirstCarry", false, true},
-    {"ParticipantLaterCarry", false, false},
-    {"CronistaFirstCarry", true, true},
-    {"CronistaLaterCarry", true, false},
+    {"ParticipantFirstCarry", true},
+    {"ParticipantLaterCarry", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Carries, KilledCarryTest, ::testing::ValuesIn(kills),

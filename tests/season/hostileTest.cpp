@@ -170,25 +170,35 @@ const Planted planted[] = {
      {".season/locks/carry.lock is a FIFO, not a lock file; nothing was changed"},
      1,
      false},
-    {"AFifoAsATableLock",
+    {"AFifoAsTheUsersLock",
      [](const fs::path& league) {
          fs::create_directories(league / ".season/locks");
-         mkfifo((league / ".season/locks/Jugadores_Plantillas.lock").c_str(), 0600);
+         mkfifo((league / ".season/locks/users.lock").c_str(), 0600);
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     {".season/locks/Jugadores_Plantillas.lock is a FIFO, not a lock file; nothing was changed"},
+     {".season/locks/users.lock is a FIFO, not a lock file; nothing was changed"},
      1,
      false},
-    {"ALinkAsATableLock",
+    {"ALinkAsTheUsersLock",
      [](const fs::path& league) {
          fs::create_directories(league / ".season/locks");
-         fs::create_symlink("../../../victim/planted.lock",
-                            league / ".season/locks/Plantillas.lock");
+         fs::create_symlink("../../../victim/planted.lock", league / ".season/locks/users.lock");
      },
      seasonCase::bramBuysDev(),
      {"--persist"},
-     {".season/locks/Plantillas.lock is a symbolic link, not a lock file; nothing was changed"},
+     {".season/locks/users.lock is a symbolic link, not a lock file; nothing was changed"},
+     1,
+     false},
+    // Bram's session file.
+    {"AFifoAsASessionFile",
+     [](const fs::path& league) {
+         fs::create_directories(league / ".season/sessions");
+         mkfifo((league / ".season/sessions/6272616d.session").c_str(), 0600);
+     },
+     seasonCase::bramBuysDev(),
+     {"--persist"},
+     {".season/sessions/6272616d.session is a FIFO, not a session file; nothing was changed"},
      1,
      false},
     {"ANextLinkThatNoCarryMade",

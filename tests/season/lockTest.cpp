@@ -1,6 +1,7 @@
-// One writer per table at a time: a second session that would write what a running one writes
-// is refused right after its sign-in, in either mode; sessions that write different tables run
-// side by side; the lock goes with its process. And the temporaries of a killed writer go.
+// Sessions side by side: a participant beside another, in either mode, each keeps its own work
+// and the other's; a cronista beside a participant; a session's place among the sessions goes
+// with its process; a restore runs beside a session, whose work lands on the restored tables.
+// And the temporaries of a killed writer go.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -21,100 +22,100 @@ namespace {
 using seasonCase::describe;
 using seasonCase::visit;
 
-const std::string refusedMessage =
-    "league: another session is changing this league; try again when it ends\n";
-
-// Alba in her menu, holding the participant tables until she is told to go on.
+// Alba in her menu, waiting to be told to go on.
 harness::Running albaWaiting(harness::League& league, std::vector<std::string> arguments) {
     harness::Running first = league.start(visit(cases::alba(""), std::move(arguments)));
     EXPECT_TRUE(first.waitForInput()) << first.out() << first.err();
     return first;
 }
 
+// Alba, waiting, opens Comets and buys Ben Hale for 120; then she leaves.
+const std::string albaGoesOn = "2\n0\n3\n2\n5\n6\n";
+
 struct Mode {
     const char* name;
     std::vector<std::string> first;
     std::vector<std::string> second;
+    // The membership afterwards: whose purchases were carried.
+    std::string links;
 };
 
 class OverlapTest : public ::testing::TestWithParam<Mode> {};
 
-// The second participant sees the sign-in and the message, changes nothing, and exits 1; the
-// first goes on and keeps its work.
-TEST_P(OverlapTest, SecondParticipantIsRefusedAndTheFirstKeepsItsWork) {
+// Bram signs in while Alba is at her menu, buys Dev Moss and leaves; then Alba buys Ben Hale.
+// Neither is kept out, and each session that keeps its work keeps exactly its own: a session
+// decides at its sign-in whether it carries, so a plain league's session keeps nothing even when
+// the other's carry made the league a season league meanwhile.
+TEST_P(OverlapTest, BothParticipantsPlayAndEachKeepsItsOwnWork) {
     harness::League league(visit(""));
     harness::Running first = albaWaiting(league, GetParam().first);
-    harness::Setup second = visit(seasonCase::bramBuysDev(), GetParam().second);
-    harness::Result refused = league.run(second);
-    EXPECT_EQ(refused.exitStatus, 1) << describe(refused);
-    EXPECT_EQ(refused.out, cases::signInPrompts);
-    EXPECT_EQ(refused.err, refusedMessage);
-    EXPECT_EQ(refused.outputs, harness::Files{});
-    EXPECT_EQ(refused.data, visit("").data);
+    harness::Result second = league.run(visit(seasonCase::bramBuysDev(), GetParam().second));
+    EXPECT_EQ(second.exitStatus, 0) << describe(second);
+    EXPECT_EQ(second.err, "");
 
-    first.type("2\n0\n3\n2\n5\n6\n");
+    first.type(albaGoesOn);
     harness::Result kept = first.finish();
     EXPECT_EQ(kept.exitStatus, 0) << describe(kept);
-    EXPECT_EQ(kept.output("newPlantillas.txt"),
-              "01-001-Comets-180-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n");
-    if (GetParam().first.empty()) {
-        EXPECT_EQ(kept.data, visit("").data);
-    } else {
-        EXPECT_EQ(kept.data.at("Plantillas.txt"), kept.output("newPlantillas.txt"));
-    }
+    EXPECT_EQ(kept.err, "");
+    bool albaCarried = !GetParam().first.empty();
+    EXPECT_EQ(kept.data.at("Plantillas.txt"),
+              albaCarried ? "01-001-Comets-180-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n"
+                          : cases::rosters);
+    EXPECT_EQ(kept.data.at("Jugadores_Plantillas.txt"), GetParam().links);
 }
 
 const Mode modes[] = {
-    {"BothPersist", {"--persist"}, {"--persist"}},
-    {"BothPlain", {}, {}},
-    {"PersistThenPlain", {"--persist"}, {}},
-    {"PlainThenPersist", {}, {"--persist"}},
+    {"BothPersist", {"--persist"}, {"--persist"}, "01-001\n03-002\n04-002\n02-001\n"},
+    {"BothPlain", {}, {}, cases::links},
+    {"PersistThenPlain", {"--persist"}, {}, "01-001\n03-002\n02-001\n"},
+    {"PlainThenPersist", {}, {"--persist"}, "01-001\n03-002\n04-002\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, OverlapTest, ::testing::ValuesIn(modes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The cronista writes the footballers, which no participant writes: both run, both carry.
+// A cronista's session carries nothing: both run, and the participant's carry is the only one.
 TEST(LockTest, CronistaRunsBesideAParticipant) {
     harness::Setup setup = visit("");
-    setup.data["Futbolistas.txt"] = "4-2-Dev Moss-0-40\n";
     harness::League league(setup);
     harness::Running first = albaWaiting(league, {"--persist"});
     harness::Result cronista = league.run(visit(cases::cass("6\n")));
     EXPECT_EQ(cronista.exitStatus, 0) << describe(cronista);
     EXPECT_EQ(cronista.err, "");
-    EXPECT_EQ(cronista.data.at("Futbolistas.txt"), "04-002-Dev Moss-0-40\n");
+    EXPECT_EQ(cronista.data, setup.data);
 
     first.type("1\nFresh\n6\n");
     harness::Result alba = first.finish();
     EXPECT_EQ(alba.exitStatus, 0) << describe(alba);
-    // The carries came one after the other: each kept what the other carried.
-    EXPECT_EQ(alba.data.at("Futbolistas.txt"), "04-002-Dev Moss-0-40\n");
-    EXPECT_NE(alba.data.at("Plantillas.txt").find("Fresh"), std::string::npos);
+    EXPECT_EQ(alba.data.at("Futbolistas.txt"), cases::footballers);
+    EXPECT_EQ(alba.data.at("Plantillas.txt"), cases::rosters + "01-004-Fresh-500-0\n");
 }
 
-// A session killed outright holds nothing afterwards.
-TEST(LockTest, TheLockDiesWithItsProcess) {
+// A session killed outright holds nothing afterwards: its user signs in again at once.
+TEST(LockTest, TheSessionDiesWithItsProcess) {
     harness::League league(visit(""));
     harness::Running first = albaWaiting(league, {"--persist"});
     first.signal(SIGKILL);
     harness::Result killed = first.finish();
     EXPECT_EQ(killed.signal, SIGKILL);
-    harness::Result next = league.run(visit(seasonCase::bramBuysDev()));
+    harness::Result next = league.run(visit(seasonCase::albaBuysBen()));
     EXPECT_EQ(next.exitStatus, 0) << describe(next);
     EXPECT_EQ(next.err, "");
 }
 
-// A restore rewrites tables outside any session: it waits for none, it is refused.
-TEST(LockTest, RestoreIsRefusedWhileASessionRuns) {
+// A restore holds no session out and is held out by none: the session that ran beside it
+// replays its work onto the restored tables.
+TEST(LockTest, ARestoreRunsBesideASessionWhoseWorkLandsOnIt) {
     harness::League league(visit(""));
     ASSERT_EQ(league.run(visit(seasonCase::bramBuysDev())).exitStatus, 0);
     harness::Running first = albaWaiting(league, {});
     harness::Result restore = league.run(visit("", {"--restore", "1"}));
-    EXPECT_EQ(restore.exitStatus, 1) << describe(restore);
-    EXPECT_EQ(restore.err, refusedMessage);
-    EXPECT_EQ(restore.out, "");
-    first.finish();
+    EXPECT_EQ(restore.exitStatus, 0) << describe(restore);
+    EXPECT_EQ(restore.data.at("Jugadores_Plantillas.txt"), cases::links);
+    first.type(albaGoesOn);
+    harness::Result alba = first.finish();
+    EXPECT_EQ(alba.exitStatus, 0) << describe(alba);
+    EXPECT_EQ(alba.data.at("Jugadores_Plantillas.txt"), cases::links + "02-001\n");
 }
 
 // A temporary file that a killed writer left is removed by the next session that writes its

@@ -13,6 +13,7 @@
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
+#include "admin/sessions.hpp"
 #include "admin/setting.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
@@ -39,6 +40,8 @@ void printHelp() {
         "  user passwd USERNAME         give a user a new password\n"
         "  user remove USERNAME         remove a user\n"
         "  user list                    list the users, without their passwords\n"
+        "  sessions                     list the sessions running: user, role, since when,\n"
+        "                               process\n"
         "  import teams FILE            put the teams or footballers of a CSV file into their\n"
         "  import footballers FILE      table: a line whose id the table holds replaces that\n"
         "                               record, a new id is added; - reads standard input\n"
@@ -47,7 +50,8 @@ void printHelp() {
         "                               footballers or teams\n"
         "  setting history [N]          show how many carries the history keeps, or keep N\n"
         "A password is read from the terminal, twice and without echo, or else as one line of\n"
-        "standard input; never from the command line. A CSV file to import starts with a\n"
+        "standard input; never from the command line. A user who has a session running is\n"
+        "neither given a new password nor removed. A CSV file to import starts with a\n"
         "header row naming its columns: id,name for teams, id,team,name,price,value for\n"
         "footballers (value may be left out); other columns are ignored.\n"
         "\n"
@@ -60,6 +64,7 @@ void printHelp() {
         "      --cut            import: cut a name longer than its field at its width\n"
         "      --dash=CHAR      import: put CHAR in the place of each '-' in a footballer's\n"
         "                       name, which cannot hold one\n"
+        "      --with-rosters   user remove: remove the user's rosters too, and their links\n"
         "      --with-passwords\n"
         "                       export users: the passwords too, which the table keeps in\n"
         "                       the clear; a new FILE is readable by its owner alone\n"
@@ -87,6 +92,7 @@ struct Options {
     const char* dash = nullptr;
     const char* columns = nullptr;
     bool withPasswords = false;
+    bool withRosters = false;
     std::vector<std::string_view> words;  // the command and its arguments
 };
 
@@ -98,7 +104,8 @@ int parseOptions(int argc, char** argv, Options& options) {
         cutOption,
         dashOption,
         columnsOption,
-        passwordsOption
+        passwordsOption,
+        rostersOption
     };
     static constexpr option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
@@ -107,6 +114,7 @@ int parseOptions(int argc, char** argv, Options& options) {
         {"dash", required_argument, nullptr, dashOption},
         {"columns", required_argument, nullptr, columnsOption},
         {"with-passwords", no_argument, nullptr, passwordsOption},
+        {"with-rosters", no_argument, nullptr, rostersOption},
     };
     static constexpr auto longOptions = console::withCommonOptions(ownOptions);
     console::OptionParser parser(program, argc, argv, longOptions, options.common);
@@ -130,6 +138,9 @@ int parseOptions(int argc, char** argv, Options& options) {
             case passwordsOption:
                 options.withPasswords = true;
                 break;
+            case rostersOption:
+                options.withRosters = true;
+                break;
             default:
                 break;
         }
@@ -148,6 +159,7 @@ enum class Action {
     userPasswd,
     userRemove,
     userList,
+    sessions,
     settingHistory,
     import,
     exportTable
@@ -169,6 +181,7 @@ constexpr CommandForm commandForms[] = {
     {"user passwd", Action::userPasswd, 1, 1, "USERNAME"},
     {"user remove", Action::userRemove, 1, 1, "USERNAME"},
     {"user list", Action::userList, 0, 0, "no argument"},
+    {"sessions", Action::sessions, 0, 0, "no argument"},
     {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
     {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
     {"setting history", Action::settingHistory, 0, 1, "[N]"},
@@ -272,6 +285,10 @@ int parseCommand(const Options& options, Command& command) {
                          quotedWord(form->words));
         }
     }
+    if (options.withRosters && form->action != Action::userRemove) {
+        return usage("'--with-rosters' is an option of user remove, not of " +
+                     quotedWord(form->words));
+    }
     if (options.withPasswords && form->action != Action::exportTable) {
         return usage("'--with-passwords' is an option of export, not of " +
                      quotedWord(form->words));
@@ -348,9 +365,11 @@ int run(const Command& command, const Options& options) {
         case Action::userPasswd:
             return admin::userPasswd(a[0]);
         case Action::userRemove:
-            return admin::userRemove(a[0]);
+            return admin::userRemove(a[0], options.withRosters);
         case Action::userList:
             return admin::userList();
+        case Action::sessions:
+            return admin::listSessions();
         case Action::import:
             return runImport(command, options);
         case Action::exportTable:

@@ -1,15 +1,18 @@
 // league-admin user: the users table changed one record at a time, through the store's loader
 // and writer. A table whose lines the loader reads otherwise than they are written is never
 // rewritten: the loaded records would not give those lines back.
+//
+// A change holds the users table's lock alone, for as long as it reads and writes the table:
+// participants play meanwhile. What the operator types (a password) is asked for before the
+// lock is taken, and the table is read and checked again under it.
 #include "admin/user.hpp"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +23,8 @@
 #include "admin/tableChange.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
-#include "console/hiddenInput.hpp"
+#include "admin/userInput.hpp"
+#include "admin/userRosters.hpp"
 #include "season/season.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/table/fields.hpp"
@@ -29,89 +33,26 @@
 namespace admin {
 namespace {
 
+constexpr const char* unchanged = "nothing was changed";
+
 void refuse(const std::string& why) {
     std::fprintf(stderr, "league-admin: %s\n", why.c_str());
-}
-
-// A text given for a field of the users table, as the table can hold it whole.
-struct TextRule {
-    const char* label;
-    std::size_t width;
-    bool last;  // the line's last field, which may hold '-'
-    bool secret;
-};
-
-constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false, false};
-constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false, false};
-constexpr TextRule passwordRule = {"password", sizeof(User::password) - 1, true, true};
-
-// Why the table cannot hold `text` whole, with the limit; empty when it can. `whole` is false
-// for the first bytes of a longer text.
-std::string whyUnstorable(const TextRule& rule, std::string_view text, bool whole = true) {
-    std::string label = rule.label;
-    std::string limit = "; a " + label + " is 1 to " + std::to_string(rule.width) +
-                        " bytes of UTF-8 text, without " +
-                        (rule.last ? "control characters" : "\"-\" or control characters");
-    std::string named = "the " + label;
-    if (!rule.secret) {
-        named.append(" ").append(quoted(text));
-    }
-    if (text.empty()) {
-        return "the " + label + " is empty" + limit;
-    }
-    if (!whole) {
-        return named + " is more than " + std::to_string(text.size() - 1) + " bytes" + limit;
-    }
-    if (text.size() > rule.width) {
-        return named + " is " + std::to_string(text.size()) + " bytes" + limit;
-    }
-    if (!rule.last && text.find('-') != std::string_view::npos) {
-        return named + " holds \"-\", which ends a field of the table" + limit;
-    }
-    switch (firstByteFault(text).kind) {
-        case ByteFault::none:
-            return "";
-        case ByteFault::control:
-            return named + " holds a control character" + limit;
-        case ByteFault::notUtf8:
-            return named + " is not UTF-8" + limit;
-    }
-    return "";
-}
-
-bool refused(const TextRule& rule, std::string_view text) {
-    std::string why = whyUnstorable(rule, text);
-    if (why.empty()) {
-        return false;
-    }
-    refuse(why);
-    return true;
 }
 
 bool isAnything(const Finding& /*finding*/) {
     return true;
 }
 
-// The locks a user command holds while it changes the users table: every table's, so that no
-// session runs meanwhile, and the users table's own.
-struct LeagueLocks {
-    season::Locks tables;
-    season::Locks users;
-};
+// A refusal that a transaction's work gives back: a whole sentence of its own.
+season::Failure refusalOf(const char* table, std::string sentence) {
+    season::Failure failure = season::failureBecause(table, std::move(sentence));
+    failure.namesPath = true;
+    return failure;
+}
 
-// Loads the users table for a change, holding the league's locks in `locks` until the change is
-// written; false, with the reasons on standard error, when the table cannot be read or must not
-// be rewritten, or the league is not whole or not free.
-bool readForChange(Loaded<User>& users, LeagueLocks& locks) {
-    constexpr const char* unchanged = "nothing was changed";
-    if (!finishEarlierCarry() || !lockLeague(locks.tables, unchanged)) {
-        return false;
-    }
-    season::Result<season::Locks> usersLock = season::lockUsers(season::Share::exclusive);
-    if (refusedLock(usersLock, unchanged)) {
-        return false;
-    }
-    locks.users = std::move(*usersLock);
+// Loads the users table for a change; false, with the reasons on standard error, when it cannot
+// be read or must not be rewritten.
+bool readForChange(Loaded<User>& users) {
     Report report;
     readUsers(users, report);
     if (!users.read) {
@@ -122,8 +63,8 @@ bool readForChange(Loaded<User>& users, LeagueLocks& locks) {
     if (report.any(leagueFiles::users, lostOnRewrite)) {
         report.print(stderr, lostOnRewrite);
         refuse(std::string(leagueFiles::users) +
-               " must be mended first: written back, these lines would lose what they hold; "
-               "nothing was changed");
+               " must be mended first: written back, these lines would lose what they hold; " +
+               unchanged);
         return false;
     }
     return true;
@@ -159,67 +100,49 @@ int userNamed(const Loaded<User>& users, std::string_view username) {
     return -1;
 }
 
-// A password line is read in bounded pieces: what a line holds beyond this is dropped unkept.
-constexpr std::size_t answerBytes = 256;
-
-// One line of standard input, through `hidden` on a terminal, without its line feed. False when
-// the input ended first; `whole` is false when the line was longer than what is kept of it.
-bool readAnswer(const console::HiddenInput& hidden, std::string& text, bool& whole) {
-    if (!hidden.readLine(text, answerBytes, console::Echo::off)) {
+// Whether `username` may not be added: the table holds it already.
+bool usernameTaken(const Loaded<User>& users, std::string_view username) {
+    std::vector<int> taken = usersNamed(users, username);
+    if (taken.empty()) {
         return false;
     }
-    whole = text.size() < answerBytes || text.back() == '\n';
-    if (!text.empty() && text.back() == '\n') {
-        text.pop_back();
-    }
+    const User& holder = users.begin()[taken.front()];
+    refuse("the username " + quoted(username) + " is taken (line " +
+           std::to_string(taken.front() + 1) + ": " + quoted(textOf(holder.name)) + ")");
     return true;
 }
 
-bool readHidden(const char* prompt, std::string& text, bool& whole) {
-    std::fputs(prompt, stdout);
-    console::HiddenInput hidden;
-    return readAnswer(hidden, text, whole);
+// Whether `username` has a session running, which a removal or a new password would pull the
+// ground from under; said on standard error when so.
+bool hasSession(std::string_view username) {
+    season::Result<std::optional<season::SessionInfo>> session = season::sessionOf(username);
+    if (!session) {
+        refuse(session.failure().text());
+        return true;
+    }
+    if (session->has_value()) {
+        refuse(quoted(username) + " has a session, " + (*session)->begun() + "; " + unchanged);
+        return true;
+    }
+    return false;
 }
 
-// The new password, never from the command line: typed twice with echo off on a terminal,
-// else one line of standard input. False, with the reason on standard error, when none came,
-// the two typed differ, or the table cannot hold it.
-bool readPassword(std::string& password) {
-    bool whole = true;
-    if (isatty(STDIN_FILENO) != 0) {
-        std::string again;
-        bool againWhole = true;
-        if (!readHidden("Password: ", password, whole) ||
-            !readHidden("Retype the password: ", again, againWhole)) {
-            refuse("no password was typed; nothing was changed");
-            return false;
-        }
-        if (password != again || whole != againWhole) {
-            refuse("the two passwords typed differ; nothing was changed");
-            return false;
-        }
-    } else if (console::HiddenInput input; !readAnswer(input, password, whole)) {
-        refuse("no password on standard input; nothing was changed");
+// The users table read under its lock, held in `lock` until the change is written. False, with
+// the reasons on standard error, when the table cannot be changed.
+bool lockAndRead(season::Locks& lock, Loaded<User>& users) {
+    season::Result<season::Locks> taken =
+        season::lockUsers(season::Share::exclusive, season::Wait::yes);
+    if (refusedLock(taken, unchanged)) {
         return false;
     }
-    if (!whole) {
-        refuse(whyUnstorable(passwordRule, password, false));
-        return false;
-    }
-    return !refused(passwordRule, password);
+    lock = std::move(*taken);
+    return readForChange(users);
 }
 
-// Replaces the old table with `users`, whole or not at all, as one transaction by the operator:
-// a carry in a season league, else the table written in place. The table keeps its permissions.
-int writeBack(table::Array<User>& users) {
-    season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
-        if (writeUsers(transaction.replacement(leagueFiles::users).c_str(), users.get()) != 0) {
-            return season::failureAt(leagueFiles::users);
-        }
-        // The writer released the array.
-        users.release();
-        return season::Done{};
-    };
+// The change as one transaction by the operator: a carry in a season league, else the tables
+// written in place. `work` writes the users table and any other it changes; each keeps its
+// permissions.
+int carry(const season::Work& work) {
     season::Result<season::CarryOutcome> result =
         season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
     if (!result) {
@@ -240,87 +163,121 @@ int writeBack(table::Array<User>& users) {
     return 0;
 }
 
+season::Result<season::Done> writeUsersTo(season::Transaction& transaction,
+                                          table::Array<User>& users) {
+    season::Result<season::Done> written = season::writeReplacement(
+        transaction, leagueFiles::users,
+        [&users](const char* path) { return writeUsers(path, users.get()); });
+    if (written) {
+        // The writer released the array.
+        users.release();
+    }
+    return written;
+}
+
 void putText(char* field, std::size_t size, std::string_view text) {
     std::memset(field, 0, size);
     table::copyText(field, size, text);
 }
 
-// Loads the table, finds the one user of `username`, lets `change` change the table at that
-// user's position, and writes the table back; nothing is written when `change` says no.
-template <class Change>
-int changeUser(std::string_view username, Change change) {
-    Loaded<User> users;
-    LeagueLocks locks;
-    if (!readForChange(users, locks)) {
-        return 1;
-    }
-    int at = userNamed(users, username);
-    if (at < 0 || !change(users.records, at)) {
-        return 1;
-    }
-    return writeBack(users.records);
-}
-
 }  // namespace
 
 int userAdd(std::string_view name, std::string_view username, std::string_view role) {
-    if (refused(nameRule, name) || refused(usernameRule, username)) {
+    if (refusedText(UserField::name, name) || refusedText(UserField::username, username)) {
         return 1;
     }
     if (!isRole(role)) {
         refuse("the role " + quoted(role) + " is none of participante, cronista, administrador");
         return 1;
     }
-    Loaded<User> users;
-    LeagueLocks locks;
-    if (!readForChange(users, locks)) {
+    if (!finishEarlierCarry()) {
         return 1;
     }
-    std::vector<int> taken = usersNamed(users, username);
-    if (!taken.empty()) {
-        const User& holder = users.begin()[taken.front()];
-        refuse("the username " + quoted(username) + " is taken (line " +
-               std::to_string(taken.front() + 1) + ": " + quoted(textOf(holder.name)) + ")");
-        return 1;
-    }
-    int largest = 0;
-    for (const User& user : users) {
-        largest = std::max(largest, user.id);
-    }
-    if (largest == INT_MAX) {
-        refuse("no id is left: the largest id in the table is the largest a number can be");
-        return 1;
+    // Refused before the password is asked for, where the table already says no.
+    {
+        Loaded<User> users;
+        if (!readForChange(users) || usernameTaken(users, username)) {
+            return 1;
+        }
     }
     std::string password;
     if (!readPassword(password)) {
         return 1;
     }
+    season::Locks lock;
+    Loaded<User> users;
+    if (!lockAndRead(lock, users) || usernameTaken(users, username)) {
+        return 1;
+    }
     User user = {};
-    user.id = largest + 1;
     putText(user.name, sizeof user.name, name);
     putText(user.username, sizeof user.username, username);
     putText(user.password, sizeof user.password, password);
     storeRole(user, role);
-    addUser(user, users.records.address());
-    return writeBack(users.records);
-}
-
-int userPasswd(std::string_view username) {
-    return changeUser(username, [](table::Array<User>& users, int at) {
-        std::string password;
-        if (!readPassword(password)) {
-            return false;
+    return carry([&](season::Transaction& transaction) -> season::Result<season::Done> {
+        // An id that a roster names as its owner stays that owner's: a new user never takes a
+        // removed one's rosters.
+        season::Result<int> largest = largestOwner(transaction);
+        if (!largest) {
+            return largest.failure();
         }
-        User& user = users.get()[at];
-        putText(user.password, sizeof user.password, password);
-        return true;
+        for (const User& each : users) {
+            *largest = std::max(*largest, each.id);
+        }
+        if (*largest == INT_MAX) {
+            return refusalOf(leagueFiles::users,
+                             "no id is left: the largest id in the table is the largest a number "
+                             "can be");
+        }
+        user.id = *largest + 1;
+        addUser(user, users.records.address());
+        return writeUsersTo(transaction, users.records);
     });
 }
 
-int userRemove(std::string_view username) {
-    return changeUser(username, [](table::Array<User>& users, int at) {
-        rmUser(at, users.address());
-        return true;
+int userPasswd(std::string_view username) {
+    if (!finishEarlierCarry()) {
+        return 1;
+    }
+    {
+        Loaded<User> users;
+        if (!readForChange(users) || userNamed(users, username) < 0 || hasSession(username)) {
+            return 1;
+        }
+    }
+    std::string password;
+    if (!readPassword(password)) {
+        return 1;
+    }
+    season::Locks lock;
+    Loaded<User> users;
+    int at = -1;
+    if (!lockAndRead(lock, users) || (at = userNamed(users, username)) < 0 ||
+        hasSession(username)) {
+        return 1;
+    }
+    putText(users.records.get()[at].password, sizeof(User::password), password);
+    return carry(
+        [&](season::Transaction& transaction) { return writeUsersTo(transaction, users.records); });
+}
+
+int userRemove(std::string_view username, bool withRosters) {
+    season::Locks lock;
+    Loaded<User> users;
+    int at = -1;
+    if (!finishEarlierCarry() || !lockAndRead(lock, users) ||
+        (at = userNamed(users, username)) < 0 || hasSession(username)) {
+        return 1;
+    }
+    int id = users.records.get()[at].id;
+    rmUser(at, users.records.address());
+    return carry([&](season::Transaction& transaction) -> season::Result<season::Done> {
+        season::Result<season::Done> removed =
+            removeRostersOf(transaction, id, username, withRosters);
+        if (!removed) {
+            return removed;
+        }
+        return writeUsersTo(transaction, users.records);
     });
 }
 

@@ -214,16 +214,19 @@ std::optional<struct stat> statusOfUsers() {
 
 }  // namespace
 
-std::string SessionInfo::begun() const {
-    std::string text = "begun ";
+std::string SessionInfo::sinceText() const {
     std::tm local{};
     char when[64];
     if (since > 0 && localtime_r(&since, &local) != nullptr &&
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local) != 0) {
-        text += when;
-    } else {
-        text += "at a time it does not say";
+        return when;
     }
+    return "";
+}
+
+std::string SessionInfo::begun() const {
+    std::string when = sinceText();
+    std::string text = when.empty() ? "begun at a time it does not say" : "begun " + when;
     return pid > 0 ? text + " by process " + std::to_string(pid) : text;
 }
 

@@ -29,7 +29,9 @@ struct SessionInfo {
     long long pid = 0;
     std::time_t since = 0;
 
-    // "begun 2026-12-25 10:00:01 by process 4242", local time.
+    // "2026-12-25 10:00:01", local time.
+    std::string sinceText() const;
+    // "begun 2026-12-25 10:00:01 by process 4242".
     std::string begun() const;
 
     bool operator==(const SessionInfo&) const = default;

@@ -35,6 +35,10 @@ const UsageCase usageCases[] = {
     {"StrictOutsideCheck",
      {"user", "list", "--strict"},
      "'--strict' is an option of check, not of 'user list'"},
+    {"WithRostersOutsideRemove",
+     {"user", "passwd", "--with-rosters", "alba"},
+     "'--with-rosters' is an option of user remove, not of 'user passwd'"},
+    {"SessionsTakesNoArgument", {"sessions", "alba"}, "unexpected argument 'alba'"},
 };
 
 class UsageTest : public testing::TestWithParam<UsageCase> {};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "adminRun.hpp"
+#include "consoleCase.hpp"
 
 namespace {
 
@@ -77,30 +78,53 @@ TEST(AdminSeasonTest, NoUserChangesInALeagueThatIsNotWhole) {
     EXPECT_EQ(result.data, setup.data);
 }
 
-// A session holds the locks of the tables it writes (a participant's the rosters'): flock(1)
-// holds one the same way while league-admin runs.
-class LockedLeagueTest : public testing::TestWithParam<std::vector<std::string>> {};
+// The user commands take the users table's lock alone: a table's lock held by an operator's
+// long work (flock(1) holds one the same way) keeps none of them out, and another holder of the
+// users lock (a user command, a sign-in) only makes them wait for it.
+struct UserCommand {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string users;  // the table afterwards
+};
 
-TEST_P(LockedLeagueTest, KeepsTheUsersTableAsItIs) {
-    harness::Setup setup = adminRun::setup(GetParam(), {}, "pw6\n");
-    setup.prepare = [](const std::string& league) {
-        fs::create_directories(fs::path(league) / ".season/locks");
-    };
-    setup.wrapper = {"flock", "--nonblock", ".season/locks/Plantillas.lock"};
-    harness::Result result = harness::run(setup);
-    EXPECT_EQ(result.err,
-              "league-admin: another session is changing this league; try again when it ends; "
-              "nothing was changed\n");
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.data, setup.data);
+class UserLockTest : public testing::TestWithParam<UserCommand> {};
+
+TEST_P(UserLockTest, RunsBesideATableLockAndWaitsForTheUsersLock) {
+    for (const char* lock : {"Plantillas.lock", "users.lock"}) {
+        harness::Setup setup = adminRun::setup(GetParam().arguments, {}, "pw6\n");
+        setup.prepare = [](const std::string& league) {
+            fs::create_directories(fs::path(league) / ".season/locks");
+        };
+        std::string held = std::string(".season/locks/") + lock;
+        setup.wrapper = {"sh", "-c",
+                         "flock " + held + " sleep 0.3 & sleep 0.1; \"$0\" \"$@\"; s=$?; wait; "
+                         "exit $s"};
+        harness::Result result = harness::run(setup);
+        EXPECT_EQ(result.err, "") << lock;
+        EXPECT_EQ(result.exitStatus, 0) << lock;
+        harness::Files expected = setup.data;
+        expected["Usuarios.txt"] = GetParam().users;
+        EXPECT_EQ(result.data, expected) << lock;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, LockedLeagueTest,
-                         testing::Values(std::vector<std::string>{"user", "add", "Ivy Lark", "ivy",
-                                                                  "cronista"},
-                                         std::vector<std::string>{"user", "passwd", "alba"},
-                                         std::vector<std::string>{"user", "remove", "bram"}),
-                         [](const auto& info) { return info.param[1]; });
+const UserCommand userCommands[] = {
+    {"add",
+     {"user", "add", "Ivy Lark", "ivy", "cronista"},
+     cases::users + "06-Ivy Lark-cronista-ivy-pw6\n"},
+    {"passwd",
+     {"user", "passwd", "dov"},
+     "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n"
+     "05-Nell Voss-participante-nell-pw5\n03-Cass Fenn-cronista-cass-pw3\n"
+     "04-Dov Arlo-administrador-dov-pw6\n"},
+    {"remove",
+     {"user", "remove", "nell"},
+     "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n"
+     "03-Cass Fenn-cronista-cass-pw3\n04-Dov Arlo-administrador-dov-pw4\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, UserLockTest, testing::ValuesIn(userCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Reading takes no lock: a check and a list run beside a session.
 TEST(AdminSeasonTest, ReadingRunsBesideASession) {

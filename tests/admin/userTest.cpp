@@ -84,6 +84,12 @@ const Refusal refusals[] = {
      {"user", "remove", "zed"},
      "",
      prefix + "no user has the username \"zed\"\n"},
+    // A user who owns rosters goes only with them, when asked.
+    {"RemoveOfAUserWhoOwnsRosters",
+     {"user", "remove", "alba"},
+     "",
+     prefix + "\"alba\" owns rosters 1 and 3; 'user remove --with-rosters' removes them and "
+              "their links with the user; nothing was changed\n"},
     {"PasswdOfAUsernameHeldTwice",
      {"user", "passwd", "twin"},
      "pw9\n",
@@ -140,6 +146,8 @@ struct Change {
     std::string input;
     std::string users;  // the table afterwards
     Changes data = {};
+    // The other tables that the change changes, as they are afterwards.
+    harness::Files others = {};
 };
 
 void PrintTo(const Change& c, std::ostream* os) {
@@ -150,11 +158,23 @@ const Change changes[] = {
     // The next id is one more than the largest (5), not than the count.
     {"AddGivesTheNextId", add("Ivy Lark", "ivy"), "pw-6 x\n",
      cases::users + "06-Ivy Lark-participante-ivy-pw-6 x\n"},
+    // The rosters name users 1 and 2 as their owners: neither id is given again.
     {"AddToAnEmptyTable",
      add("Ivy Lark", "ivy", "cronista"),
      "pw6\n",
-     "01-Ivy Lark-cronista-ivy-pw6\n",
+     "03-Ivy Lark-cronista-ivy-pw6\n",
      {{"Usuarios.txt", ""}}},
+    {"AddToAnEmptyLeague",
+     add("Ivy Lark", "ivy", "cronista"),
+     "pw6\n",
+     "01-Ivy Lark-cronista-ivy-pw6\n",
+     {{"Usuarios.txt", ""}, {"Plantillas.txt", std::nullopt}}},
+    // A removed user's rosters, still in the table, keep their owner's id from being given.
+    {"AddPassesTheIdsThatRostersName",
+     add("Ivy Lark", "ivy"),
+     "pw6\n",
+     cases::users + "10-Ivy Lark-participante-ivy-pw6\n",
+     {{"Plantillas.txt", cases::rosters + "09-004-Orphans-500-0\n"}}},
     // administrador is kept whole, the new user's and Dov's alike.
     {"AddAnAdministrador", add("Ike Dunmore", "ike", "administrador"), "keyring1\n",
      cases::users + "06-Ike Dunmore-administrador-ike-keyring1\n"},
@@ -166,18 +186,35 @@ const Change changes[] = {
      "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n"
      "05-Nell Voss-participante-nell-n3w-pass\n03-Cass Fenn-cronista-cass-pw3\n"
      "04-Dov Arlo-administrador-dov-pw4\n"},
-    {"RemoveKeepsTheOthersInOrder",
-     {"user", "remove", "bram"},
+    // Bram goes with Harbour and its link; nobody else's roster or link moves.
+    {"RemoveWithRostersKeepsTheOthersInOrder",
+     {"user", "remove", "--with-rosters", "bram"},
      "",
      "01-Alba Quill-participante-alba-pw1\n05-Nell Voss-participante-nell-pw5\n"
+     "03-Cass Fenn-cronista-cass-pw3\n04-Dov Arlo-administrador-dov-pw4\n",
+     {},
+     {{"Plantillas.txt", "01-001-Comets-300-10\n01-003-Owls-100-5\n"},
+      {"Jugadores_Plantillas.txt", "01-001\n"}}},
+    {"RemoveOfAUserWithoutRosters",
+     {"user", "remove", "nell"},
+     "",
+     "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n"
      "03-Cass Fenn-cronista-cass-pw3\n04-Dov Arlo-administrador-dov-pw4\n"},
+    // A link to an id that a roster of another owner bears too stays with that roster.
+    {"RemoveWithRostersLeavesALinkThatAnotherRosterBearsItsIdOf",
+     {"user", "remove", "--with-rosters", "bram"},
+     "",
+     "01-Alba Quill-participante-alba-pw1\n05-Nell Voss-participante-nell-pw5\n"
+     "03-Cass Fenn-cronista-cass-pw3\n04-Dov Arlo-administrador-dov-pw4\n",
+     {{"Plantillas.txt", cases::rosters + "05-002-Twin-100-0\n"}},
+     {{"Plantillas.txt", "01-001-Comets-300-10\n01-003-Owls-100-5\n05-002-Twin-100-0\n"}}},
     // Lines in another form than the writer's come back in its form, meaning the same.
     {"ARewriteGivesTheWritersForm",
-     {"user", "remove", "bram"},
+     {"user", "remove", "nell"},
      "",
-     "01-Alba Quill-participante-alba-pw1\n",
-     {{"Usuarios.txt",
-       "1-Alba Quill-participante-alba-pw1\n+2-Bram Okoro-participante-bram-pw2\n"}}},
+     "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n",
+     {{"Usuarios.txt", "1-Alba Quill-participante-alba-pw1\n+2-Bram Okoro-participante-bram-pw2\n"
+                       "5-Nell Voss-participante-nell-pw5\n"}}},
 };
 
 class UserChangeTest : public testing::TestWithParam<Change> {};
@@ -191,6 +228,9 @@ TEST_P(UserChangeTest, RewritesTheTableWithThatChange) {
     EXPECT_EQ(result.exitStatus, 0);
     harness::Files expected = setup.data;
     expected["Usuarios.txt"] = c.users;
+    for (const auto& [name, text] : c.others) {
+        expected[name] = text;
+    }
     EXPECT_EQ(result.data, expected);
 }
 

@@ -1,5 +1,5 @@
-// What every league-admin command that rewrites a table needs: every lock of the league while it
-// reads and writes, and the rule of which tables may be written back at all.
+// What every league-admin command that rewrites a table needs: the locks it holds while it reads
+// and writes, and the rule of which tables may be written back at all.
 #pragma once
 
 #include "admin/report.hpp"
@@ -7,10 +7,10 @@
 
 namespace admin {
 
-// Takes every lock of the league into `locks`, so that no session runs while a table changes: a
-// session's carry takes the tables it did not change from the current generation, and would
-// carry an old table past the change. False, with the reason on standard error ending in
-// "; `unchanged`", when another process holds one or they cannot be taken.
+// Takes every table's lock of the league into `locks`, so that no other operator's long work on
+// a table (an import, a restore) runs while this one reads and replaces its table. False, with
+// the reason on standard error ending in "; `unchanged`", when another process holds one or
+// they cannot be taken.
 bool lockLeague(season::Locks& locks, const char* unchanged);
 
 // Whether `attempt` to take a lock failed; the reason is then on standard error, ending in

@@ -16,7 +16,7 @@
 
 namespace season {
 
-// The message for a session that another one is keeping out.
+// The message for an operator's work that another one is keeping out of a table.
 inline constexpr const char* busyMessage =
     "another session is changing this league; try again when it ends";
 
@@ -39,8 +39,8 @@ class Locks {
 // Takes, without waiting, the locks of the data tables `tables` (their paths as
 // store/leagueFiles.hpp names them: "data/Plantillas.txt" is locked through
 // .season/locks/Plantillas.lock). When another process holds any, the failure is busy() and
-// none is held. A participant's session locks the rosters and the membership, a cronista's the
-// footballers; whoever rewrites tables outside a session takes every one (lockEverything).
+// none is held. No session holds one: they are an operator's, for long work on a table (an
+// import, a restore takes every one: lockEverything), so that no second such work meets it.
 Result<Locks> lockTables(std::span<const char* const> tables);
 Result<Locks> lockEverything();
 

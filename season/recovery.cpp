@@ -143,8 +143,8 @@ void removeAbandoned(const Season& season, const DataLink& data) {
         return;
     }
     for (const std::string& name : *entries) {
-        if (names::isTemporary(name) && table::isAbandoned(live->get(), name.c_str())) {
-            unlinkat(live->get(), name.c_str(), 0);
+        if (names::isTemporary(name)) {
+            table::removeIfAbandoned(live->get(), name.c_str());
         }
     }
 }

@@ -80,10 +80,21 @@ class AtomicFile {
 
     bool write(const char* data, std::size_t size) { return writeAll(fd_, data, size) || fail(); }
 
+    // The file is closed, and a close that reports a failure keeps the old target; its lock is
+    // held by a second descriptor until the rename, so that no other writer's removeAbandoned
+    // takes it for a dead writer's in between.
     bool commit() {
+        int held = dup(fd_);
+        if (held < 0) {
+            return fail();
+        }
         int fd = fd_;
         fd_ = -1;
-        if (close(fd) != 0 || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        bool renamed = close(fd) == 0 && std::rename(temp_.c_str(), target_.c_str()) == 0;
+        int saved = errno;
+        close(held);
+        if (!renamed) {
+            errno = saved;
             return fail();
         }
         temp_.clear();
@@ -173,10 +184,12 @@ class AtomicFile {
     int fd_ = -1;
 };
 
-// Whether the temporary `name` in `dir` is one that no writer holds: its lock can be taken, and
-// the name still leads to the file that was locked. A live writer never gives its temporary's
-// name up but to the rename, and mkstemp never makes a name that exists.
-inline bool isAbandoned(int dir, const char* name) {
+// Removes the temporary `name` in `dir` when no writer holds it: its lock can be taken, and the
+// name still leads to the file that was locked. The lock is held until the name is gone, so that
+// a writer that made the file just now and locks it after finds its name gone and makes
+// another. A live writer never gives its temporary's name up but to the rename, and mkstemp
+// never makes a name that exists. True when it was removed.
+inline bool removeIfAbandoned(int dir, const char* name) {
     int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -187,8 +200,9 @@ inline bool isAbandoned(int dir, const char* name) {
                      S_ISREG(held.st_mode) &&
                      fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    bool removed = abandoned && unlinkat(dir, name, 0) == 0;
     close(fd);
-    return abandoned;
+    return removed;
 }
 
 // Removes the temporaries beside `target` (.NAME.XXXXXX) that no writer holds any more: those of
@@ -203,9 +217,8 @@ inline void removeAbandoned(const char* target) {
     }
     while (dirent* entry = readdir(listing)) {
         std::string_view name = entry->d_name;
-        if (name.starts_with(prefix) && name.size() == prefix.size() + 6 &&
-            isAbandoned(dirfd(listing), entry->d_name)) {
-            unlinkat(dirfd(listing), entry->d_name, 0);
+        if (name.starts_with(prefix) && name.size() == prefix.size() + 6) {
+            removeIfAbandoned(dirfd(listing), entry->d_name);
         }
     }
     closedir(listing);

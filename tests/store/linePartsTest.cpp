@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/table/atomicFile.hpp"
@@ -250,6 +252,41 @@ TEST(AtomicFileTest, AMissingFolderFailsAtOpenWithItsReason) {
     EXPECT_FALSE(file.open(target.c_str()));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(dir.listing(), "");
+}
+
+// Writers of one target side by side, and a removal of dead writers' temporaries running all the
+// while (as each session does at its start): no live writer's temporary is ever taken for a dead
+// one's, between its making and its lock or between its close and its rename, and every commit
+// stands.
+TEST(AtomicFileTest, LiveWritersKeepTheirTemporariesFromARemovalOfDeadOnes) {
+    ScratchDir dir;
+    std::string target = dir.file("table");
+    std::atomic<bool> writing = true;
+    std::thread remover([&] {
+        while (writing) {
+            table::removeAbandoned(target.c_str());
+        }
+    });
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w) {
+        writers.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                table::AtomicFile file;
+                if (!file.open(target.c_str()) || !file.write("line\n", 5) || !file.commit()) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    writing = false;
+    remover.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(readFile(target), "line\n");
+    EXPECT_EQ(dir.listing(), "table\n");
 }
 
 // The byte search against a plain scan, at every offset and length around the 16-byte steps.

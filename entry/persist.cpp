@@ -211,7 +211,7 @@ void KeptSession::end(season::Journal& journal) {
         why = atTable ? failure.why() : failure.text();
     }
     for (const std::string& table : tables) {
-        console::reportFailure("cannot save " + table + ": " + why);
+        console::reportFailure(std::string("cannot save ").append(table).append(": ").append(why));
     }
 }
 

@@ -129,12 +129,8 @@ class Replay {
 };
 
 bool touches(const Journal& journal, auto matches) {
-    for (const Change& change : journal.changes) {
-        if (matches(change.kind)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(journal.changes,
+                               [&matches](const Change& change) { return matches(change.kind); });
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ TEST_P(UserLockTest, RunsBesideATableLockAndWaitsForTheUsersLock) {
         };
         std::string held = std::string(".season/locks/") + lock;
         setup.wrapper = {"sh", "-c",
-                         "flock " + held + " sleep 0.3 & sleep 0.1; \"$0\" \"$@\"; s=$?; wait; "
-                         "exit $s"};
+                         "flock " + held +
+                             " sleep 0.3 & sleep 0.1; \"$0\" \"$@\"; s=$?; wait; "
+                             "exit $s"};
         harness::Result result = harness::run(setup);
         EXPECT_EQ(result.err, "") << lock;
         EXPECT_EQ(result.exitStatus, 0) << lock;

@@ -213,8 +213,9 @@ const Change changes[] = {
      {"user", "remove", "nell"},
      "",
      "01-Alba Quill-participante-alba-pw1\n02-Bram Okoro-participante-bram-pw2\n",
-     {{"Usuarios.txt", "1-Alba Quill-participante-alba-pw1\n+2-Bram Okoro-participante-bram-pw2\n"
-                       "5-Nell Voss-participante-nell-pw5\n"}}},
+     {{"Usuarios.txt",
+       "1-Alba Quill-participante-alba-pw1\n+2-Bram Okoro-participante-bram-pw2\n"
+       "5-Nell Voss-participante-nell-pw5\n"}}},
 };
 
 class UserChangeTest : public testing::TestWithParam<Change> {};

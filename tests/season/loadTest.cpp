@@ -237,7 +237,7 @@ class Participant {
     std::string nextOperation(const Snapshot& now, int number, int op, Expected& expected) {
         std::vector<std::string> carried;
         for (const auto& [name, own] : model_) {
-            if (now.rosters.count(name) != 0) {
+            if (now.rosters.contains(name)) {
                 carried.push_back(name);
             }
         }
@@ -254,7 +254,7 @@ class Participant {
         std::string open = "2\n" + std::to_string(now.rosters.at(name).position) + "\n";
         int footballer = std::uniform_int_distribution<int>(1, footballerCount)(random_);
         if (kind <= 6) {
-            if (own.held.count(footballer) != 0) {
+            if (own.held.contains(footballer)) {
                 ++expected.notFound;
             } else if (priceOf(footballer) >= own.funds) {
                 ++expected.tooDear;
@@ -350,6 +350,7 @@ void play(bool kills) {
         players.emplace_back(user, seed * 31U + static_cast<unsigned>(user));
     }
     std::vector<std::thread> hands;
+    hands.reserve(players.size() + 1);
     for (Participant& player : players) {
         hands.emplace_back([&league, &player, kills, seed] {
             SCOPED_TRACE("LEAGUE_LOAD_SEED=" + std::to_string(seed));

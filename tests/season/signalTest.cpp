@@ -1,5 +1,5 @@
-// A closed terminal, SIGTERM, Ctrl-C or Ctrl-\ during a session ends it as its leave choice would: every
-// output written, the carry made with --persist, no temporary file left, and the exit status
+// A closed terminal, SIGTERM, Ctrl-C or Ctrl-\ during a session ends it as its leave choice would:
+// every output written, the carry made with --persist, no temporary file left, and the exit status
 // 128 + the signal's number. What the session shows is what the end of its input would show.
 #include <signal.h>
 

@@ -269,6 +269,7 @@ TEST(AtomicFileTest, LiveWritersKeepTheirTemporariesFromARemovalOfDeadOnes) {
     });
     std::atomic<int> failed = 0;
     std::vector<std::thread> writers;
+    writers.reserve(4);
     for (int w = 0; w < 4; ++w) {
         writers.emplace_back([&] {
             for (int i = 0; i < 500; ++i) {

@@ -127,7 +127,8 @@ class Reading {
     int error_ = 0;
 };
 
-// Runs `work` in a thread of its own, or here and now when no thread can be had.
+}  // namespace
+
 std::thread beside(const std::function<void()>& work) {
     try {
         return std::thread(work);
@@ -136,8 +137,6 @@ std::thread beside(const std::function<void()>& work) {
         return {};
     }
 }
-
-}  // namespace
 
 void readUsers(Loaded<User>& users, Report& report) {
     Reading<userColumns, User, table::Array<User>> reading(leagueFiles::users, loadUsers, usercount,

@@ -36,23 +36,26 @@ ByteFault firstByteFault(std::string_view text) {
     return {};
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted(std::string_view text, bool* cut) {
     std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
+    std::size_t at = 0;
+    while (at < text.size()) {
         auto c = static_cast<unsigned char>(text[at]);
         std::size_t length = table::isControl(c) ? 0 : table::characterLength(text.substr(at));
-        if (length == 0) {
-            out += escapedByte(c);
-            ++at;
-            continue;
+        std::string shown = length == 0             ? escapedByte(c)
+                            : c == '"' || c == '\\' ? std::string{'\\', static_cast<char>(c)}
+                                                    : std::string(text.substr(at, length));
+        if (out.size() - 1 + shown.size() > quotedBytes) {
+            break;
         }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out.append(text.substr(at, length));
-        at += length;
+        out += shown;
+        at += length == 0 ? 1 : length;
     }
-    out += '"';
+    bool whole = at == text.size();
+    if (cut != nullptr) {
+        *cut = !whole;
+    }
+    out += whole ? "\"" : "...\" (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

@@ -1,6 +1,7 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "admin/init.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
+#include "store/table/records.hpp"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -192,7 +194,9 @@ int run(const Command& command, const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Memory that runs out ends the program with the store's message, under this program's name.
+int main(int argc, char** argv) try {
+    table::programName = program.name;
     Options options;
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
@@ -210,4 +214,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     return run(command, options);
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }

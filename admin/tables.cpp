@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -130,8 +131,16 @@ class Reading {
 }  // namespace
 
 std::thread beside(const std::function<void()>& work) {
+    // An exception would end the program without a word from a thread of its own.
+    auto guarded = [work] {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            table::outOfMemory();
+        }
+    };
     try {
-        return std::thread(work);
+        return std::thread(guarded);
     } catch (const std::system_error&) {
         work();
         return {};

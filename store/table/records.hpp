@@ -14,9 +14,13 @@
 
 namespace table {
 
+// The name that the store's messages start with: league's, unless another program that uses
+// the tables names itself here before it does.
+inline const char* programName = "league";
+
 // Running out of memory ends the program: no table operation can leave a usable state behind.
 [[noreturn]] inline void outOfMemory() {
-    std::fputs("league: out of memory\n", stderr);
+    std::fprintf(stderr, "%s: out of memory\n", programName);
     std::exit(1);
 }
 

@@ -17,6 +17,7 @@
 #include "admin/ids.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
+#include "admin/strays.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "season/season.hpp"
@@ -322,6 +323,7 @@ int check(const CheckOptions& options) {
         comparing.join();
     }
     reportReferences(league, *references, report);
+    reportStrays(report);
     checkPendingWork(league, unseen, report);
     if (!report.print(stdout)) {
         std::fprintf(stderr, "league-admin: cannot write the report: %s\n", std::strerror(errno));

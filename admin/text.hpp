@@ -45,4 +45,8 @@ inline constexpr std::size_t quotedBytes = 60;
 // pass them, and said with its size: "abc..." (1073741824 bytes); `cut` then tells so.
 std::string quoted(std::string_view text, bool* cut = nullptr);
 
+// `text` as quoted() shows it, whole and without the quotes: for a name that stands alone, a
+// file's in a path.
+std::string escaped(std::string_view text);
+
 }  // namespace admin

@@ -1,5 +1,6 @@
-// The files of a league folder: the six data tables that the program reads and the three output
-// tables that its consoles write, relative to the league folder (the working directory).
+// The files of a league folder: the six data tables that the program reads, the tables of a
+// scored league, and the three output tables that its consoles write, relative to the league
+// folder (the working directory).
 #pragma once
 
 namespace leagueFiles {
@@ -16,6 +17,9 @@ inline constexpr const char* linksOut = "outputfiles/Jugadores_Plantillas.txt";
 inline constexpr const char* footballersOut = "outputfiles/newFutbolistas.txt";
 
 inline constexpr const char* dataTables[] = {users, configs, rosters, links, footballers, teams};
+// The tables of a scored league, beside the six: matchday points, matchdays, line-ups.
+inline constexpr const char* scoredTables[] = {"data/Puntos.txt", "data/Jornadas.txt",
+                                               "data/Alineaciones.txt"};
 inline constexpr const char* outputTables[] = {rostersOut, linksOut, footballersOut};
 
 }  // namespace leagueFiles

@@ -315,7 +315,7 @@ int check(const CheckOptions& options) {
     checkCarry(report);
     // The outputs are compared with their data beside the loads, from the files alone.
     UnseenWork unseen;
-    std::thread comparing = beside([&] { unseen = findUnseenWork(); });
+    std::jthread comparing = beside([&] { unseen = findUnseenWork(); });
     League league;
     std::optional<References> references;
     readLeague(league, report, [&] { references.emplace(findReferences(league)); });

@@ -130,7 +130,7 @@ class Reading {
 
 }  // namespace
 
-std::thread beside(const std::function<void()>& work) {
+std::jthread beside(const std::function<void()>& work) {
     // An exception would end the program without a word from a thread of its own.
     auto guarded = [work] {
         try {
@@ -140,7 +140,7 @@ std::thread beside(const std::function<void()>& work) {
         }
     };
     try {
-        return std::thread(guarded);
+        return std::jthread(guarded);
     } catch (const std::system_error&) {
         work();
         return {};
@@ -188,18 +188,18 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
     // Three hands: the footballers' loader, then what the records say of one another; the other
     // tables loaded, then their lines walked; and here the walk of the footballers, the largest.
     std::latch othersLoaded(1);
-    std::thread others = beside([&] {
+    std::jthread others = beside([&] {
         eachSmall([](auto& table) { table.load(); });
         othersLoaded.count_down();
         eachSmall([](auto& table) { table.walk(); });
     });
-    std::thread largest = beside([&] {
+    std::jthread largest = beside([&] {
         footballers.load();
         othersLoaded.wait();
         loaded();
     });
     footballers.walk();
-    for (std::thread* hand : {&others, &largest}) {
+    for (std::jthread* hand : {&others, &largest}) {
         if (hand->joinable()) {
             hand->join();
         }

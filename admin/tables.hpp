@@ -62,7 +62,8 @@ void readUsers(Loaded<User>& users, Report& report);
 void readLeague(League& league, Report& report, const std::function<void()>& loaded);
 
 // Runs `work` in a thread of its own, or here and now when no thread can be had (the thread
-// returned is then not joinable).
-std::thread beside(const std::function<void()>& work);
+// returned is then not joinable). The thread is joined when it goes, on every path: an exception
+// of the thread that started it (memory that runs out) waits for it first.
+std::jthread beside(const std::function<void()>& work);
 
 }  // namespace admin

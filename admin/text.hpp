@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/shownText.hpp"
 #include "store/table/bytes.hpp"
 #include "store/table/records.hpp"
 
@@ -33,8 +34,9 @@ inline std::string_view textOf(table::Bounded field) {
 // `text`, or none. A text of printable ASCII alone is judged without decoding.
 ByteFault firstByteFault(std::string_view text);
 
-// The byte `c` as the messages write a byte they do not show: \xNN, in lowercase hex.
-std::string escapedByte(unsigned char c);
+// A byte as the messages write one they do not show (\xNN), and a name as they show it whole.
+using console::escaped;
+using console::escapedByte;
 
 // The bytes of a text's shown form that a message quotes at most.
 inline constexpr std::size_t quotedBytes = 60;
@@ -44,9 +46,5 @@ inline constexpr std::size_t quotedBytes = 60;
 // terminal. A text whose shown form passes quotedBytes is cut before the character that would
 // pass them, and said with its size: "abc..." (1073741824 bytes); `cut` then tells so.
 std::string quoted(std::string_view text, bool* cut = nullptr);
-
-// `text` as quoted() shows it, whole and without the quotes: for a name that stands alone, a
-// file's in a path.
-std::string escaped(std::string_view text);
 
 }  // namespace admin

@@ -168,11 +168,19 @@ int runCheck(const Command& command, bool strict) {
         }
         check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
     }
+    // check reports every table that cannot be read; a folder without data/ is no league at all.
+    if (!console::isLeague(program.name, console::Needs::dataFolder)) {
+        return 1;
+    }
     return admin::check(check);
 }
 
 int run(const Command& command, const Options& options) {
     const std::vector<std::string_view>& a = command.arguments;
+    bool userCommand = command.action != Action::init && command.action != Action::check;
+    if (userCommand && !console::isLeague(program.name, console::Needs::usersTable)) {
+        return 1;
+    }
     switch (command.action) {
         case Action::init: {
             std::string folder = a.empty() ? "." : std::string(a[0]);

@@ -131,6 +131,10 @@ TEST(CheckStrayTest, AFolderThatCannotBeListed) {
         GTEST_SKIP() << "strace is not installed";
     }
     harness::Setup setup = adminRun::setup({"check"});
+#ifdef LEAGUE_SANITIZED
+    // LeakSanitizer cannot look for leaks in a traced process, and says so.
+    setup.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+#endif
     // The first read of the entries of data/ alone fails, whatever else the check lists.
     setup.wrapper = {"bash", "-c",
                      "exec /usr/bin/strace -f -qq -o /dev/null -P \"$PWD/data\" -e "

@@ -212,15 +212,6 @@ void endBySignal(int signal) {
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A folder without data/ is no league: nothing is made in it.
-bool isLeague() {
-    struct stat status = {};
-    if (stat("data", &status) == 0 && S_ISDIR(status.st_mode)) {
-        return true;
-    }
-    return refuse("no data/ folder here, so this is no league (league-admin init makes one)");
-}
-
 }  // namespace
 
 std::optional<ImportTable> importTableNamed(std::string_view name) {
@@ -263,7 +254,7 @@ int importIn(const ImportOptions& options) {
     }
     Progress progress(input.name, input.fd);
     season::Locks locks;
-    if (!finishEarlierCarry() || !isLeague() || !lockLeague(locks, "nothing was imported")) {
+    if (!finishEarlierCarry() || !lockLeague(locks, "nothing was imported")) {
         return 1;
     }
     return options.table == ImportTable::teams

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "admin/setting.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
+#include "store/table/records.hpp"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -295,6 +297,10 @@ int runCheck(const Command& command, bool strict) {
         }
         check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
     }
+    // check reports every table that cannot be read; a folder without data/ is no league at all.
+    if (!console::isLeague(program.name, console::Needs::dataFolder)) {
+        return 1;
+    }
     return admin::check(check);
 }
 
@@ -336,6 +342,11 @@ int runExport(const Command& command, const Options& options) {
 
 int run(const Command& command, const Options& options) {
     const std::vector<std::string_view>& a = command.arguments;
+    // Every command but init and check works on a league: a folder with its users table.
+    bool needsLeague = command.action != Action::init && command.action != Action::check;
+    if (needsLeague && !console::isLeague(program.name, console::Needs::usersTable)) {
+        return 1;
+    }
     switch (command.action) {
         case Action::init: {
             std::string folder = a.empty() ? "." : std::string(a[0]);
@@ -363,7 +374,8 @@ int run(const Command& command, const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Memory that runs out ends the program with the store's message, under this program's name.
+int main(int argc, char** argv) try {
     Options options;
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
@@ -381,4 +393,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     return run(command, options);
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -127,17 +128,24 @@ class Reading {
     int error_ = 0;
 };
 
-// Runs `work` in a thread of its own, or here and now when no thread can be had.
-std::thread beside(const std::function<void()>& work) {
+}  // namespace
+
+std::jthread beside(const std::function<void()>& work) {
+    // An exception would end the program without a word from a thread of its own.
+    auto guarded = [work] {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            table::outOfMemory();
+        }
+    };
     try {
-        return std::thread(work);
+        return std::jthread(guarded);
     } catch (const std::system_error&) {
         work();
         return {};
     }
 }
-
-}  // namespace
 
 void readUsers(Loaded<User>& users, Report& report) {
     Reading<userColumns, User, table::Array<User>> reading(leagueFiles::users, loadUsers, usercount,
@@ -180,18 +188,18 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
     // Three hands: the footballers' loader, then what the records say of one another; the other
     // tables loaded, then their lines walked; and here the walk of the footballers, the largest.
     std::latch othersLoaded(1);
-    std::thread others = beside([&] {
+    std::jthread others = beside([&] {
         eachSmall([](auto& table) { table.load(); });
         othersLoaded.count_down();
         eachSmall([](auto& table) { table.walk(); });
     });
-    std::thread largest = beside([&] {
+    std::jthread largest = beside([&] {
         footballers.load();
         othersLoaded.wait();
         loaded();
     });
     footballers.walk();
-    for (std::thread* hand : {&others, &largest}) {
+    for (std::jthread* hand : {&others, &largest}) {
         if (hand->joinable()) {
             hand->join();
         }

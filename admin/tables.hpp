@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "admin/report.hpp"
@@ -59,5 +60,10 @@ void readUsers(Loaded<User>& users, Report& report);
 // `loaded` runs once every table is loaded, beside the walks too, so it must touch neither the
 // report nor anything but the loaded records.
 void readLeague(League& league, Report& report, const std::function<void()>& loaded);
+
+// Runs `work` in a thread of its own, or here and now when no thread can be had (the thread
+// returned is then not joinable). The thread is joined when it goes, on every path: an exception
+// of the thread that started it (memory that runs out) waits for it first.
+std::jthread beside(const std::function<void()>& work);
 
 }  // namespace admin

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "admin/ids.hpp"
+#include "admin/limits.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
 #include "admin/tables.hpp"
@@ -203,11 +204,7 @@ void reportReferences(const League& league, const References& found, Report& rep
         report);
     reportEach(
         leagueFiles::footballers, league.footballers, found.footballersWithoutTeam,
-        [](const Futbolista& footballer) {
-            return "teamId " + std::to_string(footballer.teamId) +
-                   " names no team; the cronista's listing never shows this footballer";
-        },
-        report);
+        [](const Futbolista& footballer) { return teamOfNoTeam(footballer.teamId); }, report);
     reportRepeats(leagueFiles::footballers, league.footballers, found.footballerIds,
                   "where the program looks a footballer up by its id, it takes the last of them",
                   report);

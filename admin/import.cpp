@@ -20,6 +20,7 @@
 #include "admin/importColumns.hpp"
 #include "admin/importInput.hpp"
 #include "admin/importParse.hpp"
+#include "admin/limits.hpp"
 #include "admin/progress.hpp"
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
@@ -66,10 +67,7 @@ void reportReferences(const League& league, const Parsed<FootballerImport>& pars
     }
     for (std::size_t i = 0; i < parsed.records.size(); ++i) {
         if (!teams.has(parsed.records[i].teamId)) {
-            messages.warning(parsed.lines[i],
-                             "teamId " + std::to_string(parsed.records[i].teamId) +
-                                 " names no team; the cronista's listing never shows this "
-                                 "footballer");
+            messages.warning(parsed.lines[i], teamOfNoTeam(parsed.records[i].teamId));
         }
     }
 }

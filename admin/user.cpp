@@ -10,10 +10,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "admin/commit.hpp"
 #include "admin/limits.hpp"
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
@@ -174,32 +176,12 @@ bool readPassword(std::string& password) {
 // Replaces the old table with `users`, whole or not at all, as one transaction by the operator:
 // a carry in a season league, else the table written in place. The table keeps its permissions.
 int writeBack(table::Array<User>& users) {
-    season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
-        if (writeUsers(transaction.replacement(leagueFiles::users).c_str(), users.get()) != 0) {
-            return season::failureAt(leagueFiles::users);
-        }
-        // The writer released the array.
-        users.release();
-        return season::Done{};
-    };
-    season::Result<season::CarryOutcome> result =
-        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
-    if (!result) {
-        const season::Failure& failure = result.failure();
-        refuse(failure.namesPath
-                   ? failure.text()
-                   : "cannot write " + failure.text() + "; the table was not changed");
-        return 1;
-    }
-    for (const std::string& warning : result->warnings) {
-        refuse(warning);
-    }
-    if (result->unfinished) {
-        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
-               result->unfinished->text() + " (the next start finishes it)");
-        return 1;
-    }
-    return 0;
+    std::optional<season::CarryOutcome> outcome = commit(
+        [&](season::Transaction& transaction) {
+            return writeTable(transaction, leagueFiles::users, users, usercount);
+        },
+        "the table was not changed");
+    return outcome && !outcome->unfinished ? 0 : 1;
 }
 
 void putText(char* field, std::size_t size, std::string_view text) {

@@ -294,6 +294,15 @@ const char* plural(int n) {
 
 }  // namespace
 
+Report checkTableAt(const char* table, const char* path) {
+    Report report;
+    League league;
+    std::optional<References> references;
+    readLeague(league, report, [&] { references.emplace(findReferences(league)); }, {table, path});
+    reportReferences(league, *references, report);
+    return report.about(table, table);
+}
+
 int check(const CheckOptions& options) {
     Report report(options.shownFolder);
     checkCarry(report);

@@ -263,15 +263,6 @@ void endBySignal(int signal) {
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// A folder without data/ is no league: nothing is made in it.
-bool isLeague() {
-    struct stat status = {};
-    if (stat("data", &status) == 0 && S_ISDIR(status.st_mode)) {
-        return true;
-    }
-    return refuse("no data/ folder here, so this is no league (league-admin init makes one)");
-}
-
 }  // namespace
 
 std::optional<ImportTable> importTableNamed(std::string_view name) {
@@ -317,7 +308,8 @@ int importIn(const ImportOptions& options) {
     // Sessions go on beside it: each carry reads the current tables under the carry lock.
     const char* table =
         options.table == ImportTable::teams ? TeamImport::path : FootballerImport::path;
-    if (!finishEarlierCarry() || !isLeague() || !lockTable(locks, table, "nothing was imported")) {
+    if (!finishEarlierCarry() || !isLeague("nothing was imported") ||
+        !lockTable(locks, table, "nothing was imported")) {
         return 1;
     }
     return options.table == ImportTable::teams

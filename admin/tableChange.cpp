@@ -1,6 +1,8 @@
 // What every league-admin command that rewrites a table needs.
 #include "admin/tableChange.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <span>
 #include <string>
@@ -31,6 +33,18 @@ bool lockLeague(season::Locks& locks, const char* unchanged) {
     }
     locks = std::move(*tables);
     return true;
+}
+
+bool isLeague(const char* unchanged) {
+    struct stat status = {};
+    if (stat("data", &status) == 0 && S_ISDIR(status.st_mode)) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "league-admin: no data/ folder here, so this is no league (league-admin init "
+                 "makes one); %s\n",
+                 unchanged);
+    return false;
 }
 
 bool lockTable(season::Locks& locks, const char* table, const char* unchanged) {

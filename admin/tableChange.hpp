@@ -13,6 +13,10 @@ namespace admin {
 // "; `unchanged`", when another process holds one or they cannot be taken.
 bool lockLeague(season::Locks& locks, const char* unchanged);
 
+// Whether the working directory holds a data/ folder: one without it is no league, and nothing is
+// made in it. False, with that said on standard error ending in "; `unchanged`", when it does not.
+bool isLeague(const char* unchanged);
+
 // Takes the lock of the one data table `table` into `locks`, against a second command that would
 // change it meanwhile (an import, an edit). False, with the reason on standard error ending in
 // "; `unchanged`", when another process holds it or it cannot be taken.

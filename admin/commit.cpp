@@ -62,7 +62,13 @@ std::optional<season::CarryOutcome> commit(const season::Work& work, const char*
     for (const std::string& warning : result->warnings) {
         say(warning);
     }
-    if (result->unfinished) {
+    if (result->unfinished && result->kind == season::CarryOutcome::Kind::written) {
+        std::string tables;
+        for (const std::string& table : result->tables) {
+            tables += (tables.empty() ? "" : " and ") + table;
+        }
+        say("wrote " + tables + "; flushing it to the disk failed: " + result->unfinished->text());
+    } else if (result->unfinished) {
         say("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
             result->unfinished->text() + " (the next start finishes it)");
     }

@@ -18,7 +18,8 @@ namespace admin {
 // runs: one that came before it stops it with nothing changed; one that comes during it is
 // taken once it stands. Returns the outcome, or nothing, with the reason on standard error
 // ending in "; `unchanged`" (a failure that names a path of the season says so itself). A
-// carry whose finish failed stands: it is said, and its outcome returned with `unfinished`.
+// carry whose finish failed, or a table written whose flush to the disk failed, stands: it is
+// said, and its outcome returned with `unfinished`.
 std::optional<season::CarryOutcome> commit(const season::Work& work, const char* unchanged);
 
 // The failure of a work that has said why on standard error itself: commit adds nothing.

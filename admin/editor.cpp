@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -211,9 +212,14 @@ bool PrivateFolder::make(std::string& where) {
 }
 
 PrivateFolder::~PrivateFolder() {
-    if (!path_.empty() && !kept_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+    if (path_.empty() || kept_) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    if (error) {
+        std::fprintf(stderr, "league-admin: cannot remove %s: %s; remove it by hand\n",
+                     path_.c_str(), error.message().c_str());
     }
 }
 

@@ -49,7 +49,7 @@ EditorEnd runEditor(const std::string& file);
 bool askEditAgain(const std::string& question);
 
 // A folder of this user's alone (mode 0700) under $TMPDIR, else /tmp, removed with everything
-// in it when the holder goes, unless kept.
+// in it when the holder goes, unless kept; one that cannot be removed is named on standard error.
 class PrivateFolder {
   public:
     PrivateFolder() = default;

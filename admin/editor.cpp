@@ -4,11 +4,11 @@
 #include "admin/editor.hpp"
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include <ctime>
 #include <filesystem>
 #include <string_view>
+
+#include "season/fileSteps.hpp"
 
 namespace admin {
 namespace {
@@ -141,17 +143,16 @@ EditorEnd runEditor(const std::string& file) {
         _exit(127);
     }
     // The call itself: Debian 12's <sys/pidfd.h> declares glibc's wrapper without C linkage.
-    auto pidfd = static_cast<int>(syscall(SYS_pidfd_open, editor, 0));
-    if (pidfd < 0) {
+    season::files::Fd pidfd(static_cast<int>(syscall(SYS_pidfd_open, editor, 0)));
+    if (!pidfd.valid()) {
         int error = errno;
         kill(editor, SIGKILL);
         waitpid(editor, nullptr, 0);
         return {EditorEnd::cannotRun, 0, std::strerror(error)};
     }
     editorRunning = 1;
-    waitForEditor(editor, pidfd);
+    waitForEditor(editor, pidfd.get());
     editorRunning = 0;
-    close(pidfd);
     int status = 0;
     while (waitpid(editor, &status, 0) < 0 && errno == EINTR) {
     }

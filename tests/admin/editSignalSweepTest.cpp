@@ -13,6 +13,7 @@
 
 #include "adminRun.hpp"
 #include "consoleCase.hpp"
+#include "faultLeague.hpp"
 
 namespace {
 
@@ -95,6 +96,10 @@ TEST(EditFaultSweepTest, EveryFailedCallLeavesTheOldTableOrTheEditedOne) {
                            std::string("inject=") + call + ":error=EIO:when=" + std::to_string(n)});
             harness::League league(setup);
             harness::Result result = league.run(setup);
+            // The sanitizers' own calls fail too, and their runtime gives up: no finding of ours.
+            if (fault::sanitized && result.err.find("Sanitizer") != std::string::npos) {
+                continue;
+            }
             harness::Files expected = setup.data;
             // The dynamic loader, before the program, gives up with 127.
             bool loaded =

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "admin/ids.hpp"
+#include "admin/limits.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
 #include "admin/strays.hpp"
@@ -209,11 +210,7 @@ void reportReferences(const League& league, const References& found, Report& rep
         report);
     reportEach(
         leagueFiles::footballers, league.footballers, found.footballersWithoutTeam,
-        [](const Futbolista& footballer) {
-            return "teamId " + std::to_string(footballer.teamId) +
-                   " names no team; the cronista's listing never shows this footballer";
-        },
-        report);
+        [](const Futbolista& footballer) { return teamOfNoTeam(footballer.teamId); }, report);
     reportRepeats(leagueFiles::footballers, league.footballers, found.footballerIds,
                   "where the program looks a footballer up by its id, it takes the last of them",
                   report);
@@ -319,6 +316,15 @@ const char* plural(int n) {
 }
 
 }  // namespace
+
+Report checkTableAt(const char* table, const char* path) {
+    Report report;
+    League league;
+    std::optional<References> references;
+    readLeague(league, report, [&] { references.emplace(findReferences(league)); }, {table, path});
+    reportReferences(league, *references, report);
+    return report.about(table, table);
+}
 
 int check(const CheckOptions& options) {
     Report report(options.shownFolder);

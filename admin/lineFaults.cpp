@@ -69,10 +69,10 @@ void noteUnreadable(const char* path, int error, Report& report) {
                    "; the program goes on with an empty table");
 }
 
-table::TableFile openTable(const char* path, Report& report) {
+table::TableFile openTable(const char* path, const char* shown, Report& report) {
     table::TableFile file(table::openTableFile(path));
     if (!file) {
-        noteUnreadable(path, errno, report);
+        noteUnreadable(shown, errno, report);
     }
     return file;
 }

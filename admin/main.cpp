@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "admin/check.hpp"
+#include "admin/edit.hpp"
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
@@ -28,8 +29,9 @@ namespace {
 void printHelp() {
     std::fputs(
         "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
-        "Start a league, check its tables, manage its users, and import and export its tables\n"
-        "as CSV. A league folder holds the tables in data/ and what league writes in\n"
+        "Start a league, check its tables, manage its users, import and export its tables\n"
+        "as CSV, and edit them. A league folder holds the tables in data/ and what league writes "
+        "in\n"
         "outputfiles/; it is the working directory unless -C or DIR names another.\n"
         "\n"
         "Commands:\n"
@@ -47,6 +49,8 @@ void printHelp() {
         "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
         "                               is users, configuration, rosters, membership,\n"
         "                               footballers or teams\n"
+        "  edit TABLE                   edit a table with $VISUAL, $EDITOR or vi, checked\n"
+        "                               before it is carried; TABLE as for export\n"
         "  setting history [N]          show how many carries the history keeps, or keep N\n"
         "A password is read from the terminal, twice and without echo, or else as one line of\n"
         "standard input; never from the command line. A CSV file to import starts with a\n"
@@ -152,7 +156,8 @@ enum class Action {
     userList,
     settingHistory,
     import,
-    exportTable
+    exportTable,
+    edit
 };
 
 // What a command's words name, and how many arguments it takes after them.
@@ -173,6 +178,7 @@ constexpr CommandForm commandForms[] = {
     {"user list", Action::userList, 0, 0, "no argument"},
     {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
     {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
+    {"edit", Action::edit, 1, 1, "TABLE"},
     {"setting history", Action::settingHistory, 0, 1, "[N]"},
 };
 
@@ -181,6 +187,8 @@ struct Command {
     std::vector<std::string_view> arguments;
     // setting history N: the number of carries to keep.
     int carries = 0;
+    // export and edit: the table.
+    std::optional<admin::ExportTable> table;
 };
 
 // A number of carries for the history: a decimal number from 1, nothing around it.
@@ -278,6 +286,13 @@ int parseCommand(const Options& options, Command& command) {
         return usage("'--with-passwords' is an option of export, not of " +
                      quotedWord(form->words));
     }
+    bool namesTable = form->action == Action::exportTable || form->action == Action::edit;
+    if (namesTable && !(command.table = admin::exportTableNamed(command.arguments[0]))) {
+        return usage(quotedWord(form->words) +
+                     " takes users, configuration, rosters, membership, footballers or teams, "
+                     "not " +
+                     quotedWord(command.arguments[0]));
+    }
     if (form->action == Action::settingHistory && given == 1 &&
         !parseCarries(command.arguments[0], command.carries)) {
         return usage("'setting history' takes a number of carries, 1 or more, not " +
@@ -323,18 +338,11 @@ int runImport(const Command& command, const Options& options) {
 }
 
 int runExport(const Command& command, const Options& options) {
-    std::optional<admin::ExportTable> table = admin::exportTableNamed(command.arguments[0]);
-    if (!table) {
-        return usage(
-            "'export' takes users, configuration, rosters, membership, footballers or "
-            "teams, not " +
-            quotedWord(command.arguments[0]));
-    }
-    if (options.withPasswords && *table != admin::ExportTable::users) {
+    if (options.withPasswords && *command.table != admin::ExportTable::users) {
         return usage("'--with-passwords' is an option of export users");
     }
     admin::ExportOptions exported;
-    exported.table = *table;
+    exported.table = *command.table;
     exported.file = command.arguments.size() > 1 ? std::string(command.arguments[1]) : "";
     exported.withPasswords = options.withPasswords;
     return admin::exportTable(exported);
@@ -366,6 +374,8 @@ int run(const Command& command, const Options& options) {
             return runImport(command, options);
         case Action::exportTable:
             return runExport(command, options);
+        case Action::edit:
+            return admin::editTable(admin::pathOf(*command.table));
         case Action::settingHistory:
             return admin::settingHistory(a.empty() ? std::nullopt : std::optional(command.carries));
     }

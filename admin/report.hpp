@@ -40,6 +40,8 @@ class Report {
     bool print(FILE* out, bool (*shown)(const Finding&) = nullptr) const;
 
     int count(Severity severity) const;
+    // The findings about `path` alone, shown as `shown` (an edited copy of the table).
+    Report about(const char* path, const std::string& shown) const;
     // Whether some finding about `path` is one that `matches` keeps.
     bool any(const char* path, bool (*matches)(const Finding&)) const;
 

@@ -1,5 +1,5 @@
-// What every league-admin command that rewrites a table needs: every lock of the league while it
-// reads and writes, and the rule of which tables may be written back at all.
+// What every league-admin command that rewrites a table needs: the locks it holds while it reads
+// and writes, and the rule of which tables may be written back at all.
 #pragma once
 
 #include "admin/report.hpp"
@@ -12,6 +12,11 @@ namespace admin {
 // carry an old table past the change. False, with the reason on standard error ending in
 // "; `unchanged`", when another process holds one or they cannot be taken.
 bool lockLeague(season::Locks& locks, const char* unchanged);
+
+// Takes the lock of the one data table `table` into `locks`, against a second command that would
+// change it meanwhile (an import, an edit). False, with the reason on standard error ending in
+// "; `unchanged`", when another process holds it or it cannot be taken.
+bool lockTable(season::Locks& locks, const char* table, const char* unchanged);
 
 // Whether `attempt` to take a lock failed; the reason is then on standard error, ending in
 // "; `unchanged`" unless the failure names a path of the season that is not what it should be.

@@ -80,16 +80,23 @@ class Reading {
           walk_(path, report, checked),
           report_(report) {}
 
+    // The file is read from `source` instead, its findings still said of the table.
+    void readFrom(ReadInstead instead) {
+        if (instead.table != nullptr && std::strcmp(instead.table, path_) == 0) {
+            source_ = instead.path;
+        }
+    }
+
     void open() {
         report_.file(path_);
-        file_ = openTable(path_, report_);
+        file_ = openTable(source_, path_, report_);
     }
 
     void load() {
         if (!file_) {
             return;
         }
-        loaded_ = load_(path_, table_.records.address()) == 0;
+        loaded_ = load_(source_, table_.records.address()) == 0;
         error_ = errno;
         table_.count = loaded_ ? count_ : 0;
     }
@@ -118,6 +125,7 @@ class Reading {
 
   private:
     const char* path_;
+    const char* source_ = path_;
     int (*load_)(const char*, Record**);
     const int& count_;
     Loaded<Record, Holder>& table_;
@@ -156,7 +164,8 @@ void readUsers(Loaded<User>& users, Report& report) {
     reading.finish();
 }
 
-void readLeague(League& league, Report& report, const std::function<void()>& loaded) {
+void readLeague(League& league, Report& report, const std::function<void()>& loaded,
+                ReadInstead instead) {
     Reading<userColumns, User, table::Array<User>> users(leagueFiles::users, loadUsers, usercount,
                                                          league.users, report);
     Reading<configColumns, Config, configTable::Array> config(
@@ -184,7 +193,10 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
         step(links);
         step(teams);
     };
-    each([](auto& table) { table.open(); });
+    each([&](auto& table) {
+        table.readFrom(instead);
+        table.open();
+    });
     // Three hands: the footballers' loader, then what the records say of one another; the other
     // tables loaded, then their lines walked; and here the walk of the footballers, the largest.
     std::latch othersLoaded(1);

@@ -10,10 +10,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "admin/commit.hpp"
+#include "admin/limits.hpp"
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
@@ -33,51 +36,10 @@ void refuse(const std::string& why) {
     std::fprintf(stderr, "league-admin: %s\n", why.c_str());
 }
 
-// A text given for a field of the users table, as the table can hold it whole.
-struct TextRule {
-    const char* label;
-    std::size_t width;
-    bool last;  // the line's last field, which may hold '-'
-    bool secret;
-};
-
-constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false, false};
-constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false, false};
+// The texts given for the fields of the users table.
+constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false};
+constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false};
 constexpr TextRule passwordRule = {"password", sizeof(User::password) - 1, true, true};
-
-// Why the table cannot hold `text` whole, with the limit; empty when it can. `whole` is false
-// for the first bytes of a longer text.
-std::string whyUnstorable(const TextRule& rule, std::string_view text, bool whole = true) {
-    std::string label = rule.label;
-    std::string limit = "; a " + label + " is 1 to " + std::to_string(rule.width) +
-                        " bytes of UTF-8 text, without " +
-                        (rule.last ? "control characters" : "\"-\" or control characters");
-    std::string named = "the " + label;
-    if (!rule.secret) {
-        named.append(" ").append(quoted(text));
-    }
-    if (text.empty()) {
-        return "the " + label + " is empty" + limit;
-    }
-    if (!whole) {
-        return named + " is more than " + std::to_string(text.size() - 1) + " bytes" + limit;
-    }
-    if (text.size() > rule.width) {
-        return named + " is " + std::to_string(text.size()) + " bytes" + limit;
-    }
-    if (!rule.last && text.find('-') != std::string_view::npos) {
-        return named + " holds \"-\", which ends a field of the table" + limit;
-    }
-    switch (firstByteFault(text).kind) {
-        case ByteFault::none:
-            return "";
-        case ByteFault::control:
-            return named + " holds a control character" + limit;
-        case ByteFault::notUtf8:
-            return named + " is not UTF-8" + limit;
-    }
-    return "";
-}
 
 bool refused(const TextRule& rule, std::string_view text) {
     std::string why = whyUnstorable(rule, text);
@@ -203,7 +165,9 @@ bool readPassword(std::string& password) {
         return false;
     }
     if (!whole) {
-        refuse(whyUnstorable(passwordRule, password, false));
+        // The line went on past the bytes kept of it.
+        refuse(unstorable(passwordRule, TextFault::tooLong, namedText(passwordRule, password),
+                          password.size() - 1, true));
         return false;
     }
     return !refused(passwordRule, password);
@@ -212,32 +176,12 @@ bool readPassword(std::string& password) {
 // Replaces the old table with `users`, whole or not at all, as one transaction by the operator:
 // a carry in a season league, else the table written in place. The table keeps its permissions.
 int writeBack(table::Array<User>& users) {
-    season::Work work = [&](season::Transaction& transaction) -> season::Result<season::Done> {
-        if (writeUsers(transaction.replacement(leagueFiles::users).c_str(), users.get()) != 0) {
-            return season::failureAt(leagueFiles::users);
-        }
-        // The writer released the array.
-        users.release();
-        return season::Done{};
-    };
-    season::Result<season::CarryOutcome> result =
-        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
-    if (!result) {
-        const season::Failure& failure = result.failure();
-        refuse(failure.namesPath
-                   ? failure.text()
-                   : "cannot write " + failure.text() + "; the table was not changed");
-        return 1;
-    }
-    for (const std::string& warning : result->warnings) {
-        refuse(warning);
-    }
-    if (result->unfinished) {
-        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
-               result->unfinished->text() + " (the next start finishes it)");
-        return 1;
-    }
-    return 0;
+    std::optional<season::CarryOutcome> outcome = commit(
+        [&](season::Transaction& transaction) {
+            return writeTable(transaction, leagueFiles::users, users, usercount);
+        },
+        "the table was not changed");
+    return outcome && !outcome->unfinished ? 0 : 1;
 }
 
 void putText(char* field, std::size_t size, std::string_view text) {

@@ -74,6 +74,9 @@ const Refusal refusals[] = {
      prefix + "the password is more than 255 bytes" + passwordLimit},
     {"PasswordWithACarriageReturn", add("Ivy Lark", "ivy"), "pw6\r\n",
      prefix + "the password holds a control character" + passwordLimit},
+    // Worded as import words a NUL in a name.
+    {"PasswordWithANul", add("Ivy Lark", "ivy"), std::string("pw\0x\n", 5),
+     prefix + "the password holds a NUL byte" + passwordLimit},
     {"NoPasswordAtAll", add("Ivy Lark", "ivy"), "",
      prefix + "no password on standard input; nothing was changed\n"},
     {"PasswdOfNoUser",

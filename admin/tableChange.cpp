@@ -1,7 +1,6 @@
 // What every league-admin command that rewrites a table needs.
 #include "admin/tableChange.hpp"
 
-
 #include <cstdio>
 #include <span>
 #include <string>

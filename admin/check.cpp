@@ -10,16 +10,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "admin/ids.hpp"
+#include "admin/limits.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
+#include "admin/strays.hpp"
 #include "admin/tables.hpp"
 #include "admin/text.hpp"
 #include "season/season.hpp"
+#include "store/futbolistasFormat.hpp"
+#include "store/jugadoresPlantillasFormat.hpp"
 #include "store/leagueFiles.hpp"
+#include "store/plantillasFormat.hpp"
+#include "store/tableFile.hpp"
 
 namespace admin {
 namespace {
@@ -203,11 +210,7 @@ void reportReferences(const League& league, const References& found, Report& rep
         report);
     reportEach(
         leagueFiles::footballers, league.footballers, found.footballersWithoutTeam,
-        [](const Futbolista& footballer) {
-            return "teamId " + std::to_string(footballer.teamId) +
-                   " names no team; the cronista's listing never shows this footballer";
-        },
-        report);
+        [](const Futbolista& footballer) { return teamOfNoTeam(footballer.teamId); }, report);
     reportRepeats(leagueFiles::footballers, league.footballers, found.footballerIds,
                   "where the program looks a footballer up by its id, it takes the last of them",
                   report);
@@ -220,24 +223,42 @@ bool isNewer(const struct stat& a, const struct stat& b) {
                                                 : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
 }
 
-// An output that a visit wrote after the data it came from, and different from the
-// data: work that the next visit, reading data/, will not see.
-template <class Record>
-void checkOutput(const char* output, const char* data, int (*load)(const char*, Record**),
-                 const int& count, const Loaded<Record>& table, Report& report) {
+// An output that a visit wrote after the data it came from, and a different table: work that
+// the next visit, reading data/, will not see. Found from the two files alone, so that it is
+// found beside the loads; an output or a data file that cannot be read whole is none.
+template <class Table>
+bool holdsUnseenWork(const char* output, const char* data) {
     struct stat written = {};
     struct stat read = {};
-    if (!table.read || stat(output, &written) != 0 || !S_ISREG(written.st_mode) ||
-        stat(data, &read) != 0 || !isNewer(written, read)) {
-        return;
+    if (stat(output, &written) != 0 || !S_ISREG(written.st_mode) || stat(data, &read) != 0 ||
+        !isNewer(written, read)) {
+        return false;
     }
-    table::Array<Record> records;
-    if (load(output, records.address()) != 0) {
-        return;
-    }
-    if (count == table.count &&
-        (count == 0 || std::memcmp(records.get(), table.begin(),
-                                   static_cast<std::size_t>(count) * sizeof(Record)) == 0)) {
+    table::TableFile work(table::openTableFile(output));
+    table::TableFile base(table::openTableFile(data));
+    bool same = true;
+    return work && base && table::compareTables<Table>(base.get(), work.get(), same) == 0 && !same;
+}
+
+// Which outputs hold a visit's work that data/ does not.
+struct UnseenWork {
+    bool rosters = false;
+    bool links = false;
+    bool footballers = false;
+};
+
+UnseenWork findUnseenWork() {
+    return {holdsUnseenWork<tableFormat::Plantillas>(leagueFiles::rostersOut, leagueFiles::rosters),
+            holdsUnseenWork<tableFormat::JugadoresPlantillas>(leagueFiles::linksOut,
+                                                              leagueFiles::links),
+            holdsUnseenWork<tableFormat::Futbolistas>(leagueFiles::footballersOut,
+                                                      leagueFiles::footballers)};
+}
+
+template <class Record>
+void checkOutput(const char* output, const char* data, bool unseen, const Loaded<Record>& table,
+                 Report& report) {
+    if (!table.read || !unseen) {
         return;
     }
     report.add(output, 0, Severity::warning, Kind::pending,
@@ -281,14 +302,13 @@ void checkCarry(Report& report) {
     }
 }
 
-void checkPendingWork(const League& league, Report& report) {
+void checkPendingWork(const League& league, const UnseenWork& unseen, Report& report) {
     checkOutputFolder(report);
-    checkOutput(leagueFiles::rostersOut, leagueFiles::rosters, loadPlantillas, plantillacount,
-                league.rosters, report);
-    checkOutput(leagueFiles::linksOut, leagueFiles::links, loadJugadoresPlantillas,
-                jugadoresPlantillacount, league.links, report);
-    checkOutput(leagueFiles::footballersOut, leagueFiles::footballers, loadFutbolistas,
-                futbolistacount, league.footballers, report);
+    checkOutput(leagueFiles::rostersOut, leagueFiles::rosters, unseen.rosters, league.rosters,
+                report);
+    checkOutput(leagueFiles::linksOut, leagueFiles::links, unseen.links, league.links, report);
+    checkOutput(leagueFiles::footballersOut, leagueFiles::footballers, unseen.footballers,
+                league.footballers, report);
 }
 
 const char* plural(int n) {
@@ -297,14 +317,30 @@ const char* plural(int n) {
 
 }  // namespace
 
+Report checkTableAt(const char* table, const char* path) {
+    Report report;
+    League league;
+    std::optional<References> references;
+    readLeague(league, report, [&] { references.emplace(findReferences(league)); }, {table, path});
+    reportReferences(league, *references, report);
+    return report.about(table, table);
+}
+
 int check(const CheckOptions& options) {
     Report report(options.shownFolder);
     checkCarry(report);
+    // The outputs are compared with their data beside the loads, from the files alone.
+    UnseenWork unseen;
+    std::jthread comparing = beside([&] { unseen = findUnseenWork(); });
     League league;
     std::optional<References> references;
     readLeague(league, report, [&] { references.emplace(findReferences(league)); });
+    if (comparing.joinable()) {
+        comparing.join();
+    }
     reportReferences(league, *references, report);
-    checkPendingWork(league, report);
+    reportStrays(report);
+    checkPendingWork(league, unseen, report);
     if (!report.print(stdout)) {
         std::fprintf(stderr, "league-admin: cannot write the report: %s\n", std::strerror(errno));
         return 1;

@@ -1,50 +1,93 @@
-// How an imported table reaches data/: today the store's own writer, which writes the whole
-// table beside the old one and renames it over it, while no carry runs.
+// How an operator's change of a table reaches data/: season::transact, by the operator's
+// account, in the mode that writes a plain league's tables in place.
 #include "admin/commit.hpp"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "admin/heldSignals.hpp"
-#include "admin/tableChange.hpp"
-#include "season/season.hpp"
 
 namespace admin {
 namespace {
 
+void say(const std::string& text) {
+    std::fprintf(stderr, "league-admin: %s\n", text.c_str());
+}
+
+bool isSaidAlready(const season::Failure& failure) {
+    return failure.error == ECANCELED && failure.path.empty() && failure.reason.empty();
+}
+
 template <class Record>
-bool commitWith(const char* table, table::Array<Record>& records, int count, int& tableCount,
-                int (*write)(const char*, Record*)) {
-    HeldSignals held;
-    if (HeldSignals::arrived()) {
-        std::fprintf(stderr, "league-admin: stopped by a signal; nothing was imported\n");
-        return false;
-    }
-    // A carry that ran meanwhile would take the table's old file into its generation, past the
-    // import: none runs while the table is replaced.
-    season::Result<season::Locks> carries = season::lockCarries();
-    if (refusedLock(carries, "nothing was imported")) {
-        return false;
+season::Result<season::Done> writeWith(season::Transaction& transaction, const char* table,
+                                       table::Array<Record>& records, int count, int& tableCount,
+                                       int (*write)(const char*, Record*)) {
+    std::string path = transaction.replacement(table);
+    if (path.empty()) {
+        // The transaction holds its own failure, which it gives back.
+        return season::Done{};
     }
     tableCount = count;
-    if (write(table, records.get()) != 0) {
-        std::fprintf(stderr, "league-admin: cannot write %s: %s; nothing was imported\n", table,
-                     std::strerror(errno));
-        return false;
+    if (write(path.c_str(), records.get()) != 0) {
+        return season::failureAt(table);
     }
+    // The writer released the array.
     records.release();
-    return true;
+    return season::Done{};
 }
 
 }  // namespace
 
-bool commitTable(const char* table, table::Array<Futbolista>& records, int count) {
-    return commitWith(table, records, count, futbolistacount, writeFutbolistas);
+season::Failure saidAlready() {
+    return season::failureAt("", ECANCELED);
 }
 
-bool commitTable(const char* table, table::Array<Equipo>& records, int count) {
-    return commitWith(table, records, count, equipocount, writeEquipos);
+std::optional<season::CarryOutcome> commit(const season::Work& work, const char* unchanged) {
+    HeldSignals held;
+    if (HeldSignals::arrived()) {
+        say(std::string("stopped by a signal; ") + unchanged);
+        return std::nullopt;
+    }
+    season::Result<season::CarryOutcome> result =
+        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
+    if (!result) {
+        const season::Failure& failure = result.failure();
+        if (!isSaidAlready(failure)) {
+            say(failure.namesPath ? failure.text()
+                                  : "cannot write " + failure.text() + "; " + unchanged);
+        }
+        return std::nullopt;
+    }
+    for (const std::string& warning : result->warnings) {
+        say(warning);
+    }
+    if (result->unfinished && result->kind == season::CarryOutcome::Kind::written) {
+        std::string tables;
+        for (const std::string& table : result->tables) {
+            tables += (tables.empty() ? "" : " and ") + table;
+        }
+        say("wrote " + tables + "; flushing it to the disk failed: " + result->unfinished->text());
+    } else if (result->unfinished) {
+        say("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
+            result->unfinished->text() + " (the next start finishes it)");
+    }
+    return std::move(*result);
+}
+
+season::Result<season::Done> writeTable(season::Transaction& transaction, const char* table,
+                                        table::Array<Futbolista>& records, int count) {
+    return writeWith(transaction, table, records, count, futbolistacount, writeFutbolistas);
+}
+
+season::Result<season::Done> writeTable(season::Transaction& transaction, const char* table,
+                                        table::Array<Equipo>& records, int count) {
+    return writeWith(transaction, table, records, count, equipocount, writeEquipos);
+}
+
+season::Result<season::Done> writeTable(season::Transaction& transaction, const char* table,
+                                        table::Array<User>& records, int count) {
+    return writeWith(transaction, table, records, count, usercount, writeUsers);
 }
 
 }  // namespace admin

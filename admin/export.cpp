@@ -303,6 +303,15 @@ std::optional<ExportTable> exportTableNamed(std::string_view name) {
     return std::nullopt;
 }
 
+const char* pathOf(ExportTable table) {
+    for (const auto& e : exportTables) {
+        if (e.table == table) {
+            return e.path;
+        }
+    }
+    return "";
+}
+
 int exportTable(const ExportOptions& options) {
     if (!finishEarlierCarry()) {
         return 1;
@@ -335,12 +344,8 @@ int exportTable(const ExportOptions& options) {
         return 1;
     }
     if (to.isFile()) {
-        for (const auto& e : exportTables) {
-            if (e.table == options.table) {
-                std::printf("%s: %d records exported to %s\n", e.path, lines.records(),
-                            to.name().c_str());
-            }
-        }
+        std::printf("%s: %d records exported to %s\n", pathOf(options.table), lines.records(),
+                    to.name().c_str());
     }
     return 0;
 }

@@ -14,6 +14,9 @@ enum class ExportTable { users, configuration, rosters, membership, footballers,
 // The table a command line names ("users", "footballers", ...), or none.
 std::optional<ExportTable> exportTableNamed(std::string_view name);
 
+// The table's path in the league folder ("data/Usuarios.txt").
+const char* pathOf(ExportTable table);
+
 struct ExportOptions {
     ExportTable table = ExportTable::footballers;
     std::string file;            // empty: standard output

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "admin/importColumns.hpp"
 #include "admin/importInput.hpp"
 #include "admin/importParse.hpp"
+#include "admin/limits.hpp"
 #include "admin/progress.hpp"
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
@@ -66,10 +68,7 @@ void reportReferences(const League& league, const Parsed<FootballerImport>& pars
     }
     for (std::size_t i = 0; i < parsed.records.size(); ++i) {
         if (!teams.has(parsed.records[i].teamId)) {
-            messages.warning(parsed.lines[i],
-                             "teamId " + std::to_string(parsed.records[i].teamId) +
-                                 " names no team; the cronista's listing never shows this "
-                                 "footballer");
+            messages.warning(parsed.lines[i], teamOfNoTeam(parsed.records[i].teamId));
         }
     }
 }
@@ -105,19 +104,20 @@ bool currentUsable(Loaded<typename Import::Record>& current, const Report& repor
     return true;
 }
 
-// The table with the file's records: each in the place of the last record that holds its id
-// (the one the program's lookups find), or after the others. The loaded table takes them where
-// it stands, grown once for the records added.
+// The table with the file's records, written as the transaction's replacement: each in the place
+// of the last record that holds its id (the one the program's lookups find), or after the others.
+// The loaded table takes them where it stands, grown once for the records added.
 template <class Import>
-int merge(Loaded<typename Import::Record>& current, const Ids& ids, const Parsed<Import>& parsed,
-          const Input& input) {
+season::Result<season::Done> merge(season::Transaction& transaction,
+                                   Loaded<typename Import::Record>& current, const Ids& ids,
+                                   const Parsed<Import>& parsed, long long& added) {
     using Record = typename Import::Record;
     std::unordered_map<int, int> lastOf;
     for (Ids::Repeat repeat : ids.repeats()) {
         lastOf[repeat.first] = repeat.position;
     }
     std::vector<int> places(parsed.records.size(), -1);
-    long long added = 0;
+    added = 0;
     for (std::size_t i = 0; i < parsed.records.size(); ++i) {
         int first = ids.first(parsed.records[i].id);
         auto last = first >= 0 ? lastOf.find(first) : lastOf.end();
@@ -125,7 +125,8 @@ int merge(Loaded<typename Import::Record>& current, const Ids& ids, const Parsed
         added += places[i] < 0 ? 1 : 0;
     }
     if (current.count + added > INT_MAX) {
-        return refuse("the table would hold more records than a count can hold");
+        refuse("the table would hold more records than a count can hold");
+        return saidAlready();
     }
     int count = current.count + static_cast<int>(added);
     Record* records = current.records.release();
@@ -141,13 +142,51 @@ int merge(Loaded<typename Import::Record>& current, const Ids& ids, const Parsed
     for (std::size_t i = 0; i < parsed.records.size(); ++i) {
         records[places[i] >= 0 ? places[i] : next++] = parsed.records[i];
     }
-    if (!commitTable(Import::path, current.records, count)) {
-        return 1;
+    return writeTable(transaction, Import::path, current.records, count);
+}
+
+// What a table file was when it was read: a carry that replaces it (a session's, at its end)
+// gives data/ a new file; a write in place, a new size or time.
+struct Stamp {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const std::string& path) {
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
     }
-    auto n = static_cast<long long>(parsed.records.size());
-    std::printf("%s: %lld %s imported from %s (%lld replaced, %lld added)\n", Import::path, n,
-                n == 1 ? Import::singular : Import::plural, input.source.c_str(), n - added, added);
-    return 0;
+    return {true, status.st_dev, status.st_ino, status.st_size,
+            status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+// The table as the transaction finds it, under the carry lock: the one read beside the file,
+// unless another change replaced it meanwhile, which is then read again. What the first
+// reading found of the file's references stands.
+template <class Import>
+season::Result<season::Done> importInto(season::Transaction& transaction, League& league,
+                                        const Stamp& read, FoundIds& ids,
+                                        const Parsed<Import>& parsed, long long& added) {
+    if (stampOf(transaction.current(Import::path)) == read) {
+        return merge<Import>(transaction, Import::current(league), *ids.table, parsed, added);
+    }
+    League again;
+    Report report;
+    readLeague(again, report, [&] {
+        const auto& current = Import::current(again);
+        ids.table.emplace(idsOf(current.begin(), static_cast<std::size_t>(current.count)));
+    });
+    Loaded<typename Import::Record>& current = Import::current(again);
+    if (!currentUsable<Import>(current, report)) {
+        return saidAlready();
+    }
+    return merge<Import>(transaction, current, *ids.table, parsed, added);
 }
 
 template <class Import>
@@ -165,6 +204,7 @@ int importFile(Input& input, const ImportOptions& options, Progress& progress) {
     } catch (const std::system_error&) {
         work();
     }
+    Stamp read = stampOf(Import::path);
     League league;
     Report report;
     readLeague(league, report, [&] {
@@ -184,8 +224,7 @@ int importFile(Input& input, const ImportOptions& options, Progress& progress) {
         refuse(std::to_string(n) + (n == 1 ? " error in " : " errors in ") + input.name);
         return 1;
     }
-    Loaded<typename Import::Record>& current = Import::current(league);
-    if (!currentUsable<Import>(current, report)) {
+    if (!currentUsable<Import>(Import::current(league), report)) {
         return 1;
     }
     if (parsed.records.empty()) {
@@ -193,7 +232,19 @@ int importFile(Input& input, const ImportOptions& options, Progress& progress) {
                     input.source.c_str());
         return 0;
     }
-    return merge<Import>(current, *ids.table, parsed, input);
+    long long added = 0;
+    std::optional<season::CarryOutcome> outcome = commit(
+        [&](season::Transaction& transaction) {
+            return importInto<Import>(transaction, league, read, ids, parsed, added);
+        },
+        "nothing was imported");
+    if (!outcome) {
+        return 1;
+    }
+    auto n = static_cast<long long>(parsed.records.size());
+    std::printf("%s: %lld %s imported from %s (%lld replaced, %lld added)\n", Import::path, n,
+                n == 1 ? Import::singular : Import::plural, input.source.c_str(), n - added, added);
+    return outcome->unfinished ? 1 : 0;
 }
 
 // A signal ends the import as it would end any program, so that nothing is changed; the
@@ -211,15 +262,6 @@ void endBySignal(int signal) {
 }
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// A folder without data/ is no league: nothing is made in it.
-bool isLeague() {
-    struct stat status = {};
-    if (stat("data", &status) == 0 && S_ISDIR(status.st_mode)) {
-        return true;
-    }
-    return refuse("no data/ folder here, so this is no league (league-admin init makes one)");
-}
 
 }  // namespace
 
@@ -263,7 +305,10 @@ int importIn(const ImportOptions& options) {
     }
     Progress progress(input.name, input.fd);
     season::Locks locks;
-    if (!finishEarlierCarry() || !isLeague() || !lockLeague(locks, "nothing was imported")) {
+    // Sessions go on beside it: each carry reads the current tables under the carry lock.
+    const char* table =
+        options.table == ImportTable::teams ? TeamImport::path : FootballerImport::path;
+    if (!finishEarlierCarry() || !lockTable(locks, table, "nothing was imported")) {
         return 1;
     }
     return options.table == ImportTable::teams

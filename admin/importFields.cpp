@@ -3,36 +3,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "admin/text.hpp"
 #include "store/table/utf8.hpp"
 
 namespace admin {
 namespace {
-
-// A field longer than this is shown by its first bytes.
-constexpr std::size_t shownWhole = 40;
-constexpr std::size_t shownStart = 32;
-
-std::string article(const char* label) {
-    return std::strchr("aeiou", label[0]) != nullptr ? "an " : "a ";
-}
-
-std::string limitOf(const NumberRule& rule) {
-    return std::string("; ").append(article(rule.label)) + rule.label + " is a whole number from " +
-           std::to_string(rule.least) + " to " + std::to_string(INT_MAX);
-}
-
-std::string limitOf(const TextRule& rule) {
-    return std::string("; ").append(article(rule.label)) + rule.label + " is 1 to " +
-           std::to_string(rule.width) + " bytes of UTF-8 text, without " +
-           (rule.last ? "control characters" : "\"-\" or control characters");
-}
-
-std::string sizeOf(std::uint64_t size) {
-    return std::to_string(size) + (size == 1 ? " byte" : " bytes");
-}
 
 // The digits' value, or false when it goes beyond 32 bits.
 bool valueOf(std::string_view digits, bool negative, int& value) {
@@ -68,31 +44,10 @@ std::string replaced(std::string_view text, std::string_view dash) {
     return out;
 }
 
-// What is wrong with the bytes of a text the table would hold, or empty.
-std::string byteFault(std::string_view text) {
-    ByteFault fault = firstByteFault(text);
-    switch (fault.kind) {
-        case ByteFault::none:
-            return "";
-        case ByteFault::control:
-            return text[fault.at] == '\0' ? " holds a NUL byte" : " holds a control character";
-        case ByteFault::notUtf8:
-            return " is not UTF-8";
-    }
-    return "";
-}
-
 }  // namespace
 
 std::string shown(const csv::Field& field) {
-    if (field.whole() && field.text.size() <= shownWhole) {
-        return quoted(field.text);
-    }
-    std::string_view text = field.text;
-    if (text.size() > shownStart) {
-        text = text.substr(0, table::cutWidth(text, shownStart));
-    }
-    return quoted(text) + "...";
+    return shownText(field.text, field.whole());
 }
 
 bool readOtherNumber(const NumberRule& rule, const csv::Field& field, int& value,
@@ -123,36 +78,34 @@ void readText(const TextRule& rule, const csv::Field& field, const TextChoices& 
     outcome.text = {};
     outcome.error.clear();
     outcome.warnings.clear();
-    auto named = [&] { return std::string("the ") + rule.label + " " + shown(field); };
+    auto named = [&] { return namedText(rule, field.text, field.whole()); };
     if (field.size == 0) {
-        outcome.error = std::string("the ") + rule.label + " is empty" + limitOf(rule);
+        outcome.error = unstorable(rule, TextFault::empty, "", 0);
         return;
     }
     std::string_view text = csv::unguarded(field.text);
     std::uint64_t size = field.size - (field.text.size() - text.size());
     if (!rule.last && !choices.dash.empty() && text.find('-') != std::string_view::npos) {
         outcome.changed = replaced(text, choices.dash);
-        outcome.warnings.push_back(named() + " holds \"-\", which ends a field of the table; " +
-                                   "imported as " + quoted(outcome.changed));
+        outcome.warnings.push_back(named() + std::string(holdsDash) + "; imported as " +
+                                   quoted(outcome.changed));
         size += outcome.changed.size() - text.size();
         text = outcome.changed;
     }
-    if (size > rule.width) {
-        if (!choices.cut) {
-            outcome.error = named() + " is " + sizeOf(size) + limitOf(rule);
-            return;
-        }
+    TextFault fault = textFault(rule, text, size);
+    if (fault == TextFault::tooLong && choices.cut) {
         text = text.substr(0, table::cutWidth(text, rule.width));
-        outcome.warnings.push_back(named() + " is " + sizeOf(size) + "; imported cut to " +
-                                   sizeOf(text.size()) + ": " + quoted(text));
+        outcome.warnings.push_back(named() + " is " + sizeInBytes(size) + "; imported cut to " +
+                                   sizeInBytes(text.size()) + ": " + quoted(text));
+        size = text.size();
+        fault = textFault(rule, text, size);
     }
-    if (std::string fault = byteFault(text); !fault.empty()) {
-        outcome.error = named() + fault + limitOf(rule);
-        outcome.warnings.clear();
-        return;
-    }
-    if (!rule.last && text.find('-') != std::string_view::npos) {
-        outcome.error = named() + " holds \"-\", which ends a field of the table" + limitOf(rule);
+    if (fault != TextFault::none) {
+        outcome.error = unstorable(rule, fault, named(), size);
+        // A byte that no choice mends makes what the choices changed beside the point.
+        if (fault == TextFault::nul || fault == TextFault::control || fault == TextFault::notUtf8) {
+            outcome.warnings.clear();
+        }
         return;
     }
     outcome.text = text;

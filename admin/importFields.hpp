@@ -12,23 +12,9 @@
 #include <vector>
 
 #include "admin/csv.hpp"
+#include "admin/limits.hpp"
 
 namespace admin {
-
-// A number field: a whole number from `least` to 2147483647. A field other than a line's last
-// cannot keep a minus sign, so there `least` is 0.
-struct NumberRule {
-    const char* label;
-    int least;
-};
-
-// A text field: 1 to `width` bytes of UTF-8 without control characters; a field other than a
-// line's last (`last` false) cannot hold '-', which would end it.
-struct TextRule {
-    const char* label;
-    std::size_t width;
-    bool last;
-};
 
 // What an import may change in a text so that the table holds it: `cut` a text longer than its
 // field at its width (before a UTF-8 character that the cut would split, as the loaders cut);
@@ -75,8 +61,7 @@ struct TextOutcome {
 void readText(const TextRule& rule, const csv::Field& field, const TextChoices& choices,
               TextOutcome& outcome);
 
-// A field as a message shows it: quoted and escaped (admin/text.hpp), its first bytes and "..."
-// when it is long.
+// A field as a message shows it (admin/limits.hpp's shownText).
 std::string shown(const csv::Field& field);
 
 }  // namespace admin

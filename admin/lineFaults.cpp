@@ -69,10 +69,10 @@ void noteUnreadable(const char* path, int error, Report& report) {
                    "; the program goes on with an empty table");
 }
 
-table::TableFile openTable(const char* path, Report& report) {
+table::TableFile openTable(const char* path, const char* shown, Report& report) {
     table::TableFile file(table::openTableFile(path));
     if (!file) {
-        noteUnreadable(path, errno, report);
+        noteUnreadable(shown, errno, report);
     }
     return file;
 }
@@ -141,9 +141,8 @@ void LineFaults::number(int line, std::size_t column, const char* label, std::st
             named += " is beyond 32 bits";
             break;
         case NumberFault::signLost: {
-            std::string written = "-";
-            written += field;
-            named += quoted(written);
+            // The '-' that the line holds before the field, which ended the field before it.
+            named += quoted(std::string_view(field.data() - 1, field.size() + 1));
             named += " loses its minus sign, which only a line's last field keeps";
             break;
         }
@@ -162,9 +161,13 @@ void LineFaults::text(int line, std::size_t column, const char* label, std::stri
                              false});
         return;
     }
+    // A text cut in the message is said with its size already.
+    bool cut = false;
+    std::string shown = quoted(field, &cut);
     findings_.push_back(
         {line, column, Severity::warning, Kind::width,
-         std::string(label) + " " + quoted(field) + " is " + size + "; the program keeps ", true});
+         std::string(label) + " " + shown + (cut ? "" : " is " + size) + "; the program keeps ",
+         true});
 }
 
 void LineFaults::fewFields(int line, std::size_t present, std::size_t count, const char* next) {

@@ -19,9 +19,9 @@ namespace admin {
 void noteUnreadable(const char* path, int error, Report& report);
 
 // Opens the table at `path` for the walk as the loaders open it (table::openTableFile): a
-// regular file only, without waiting on anything else. Null, with the reason noted in `report`,
-// when it cannot be opened.
-table::TableFile openTable(const char* path, Report& report);
+// regular file only, without waiting on anything else. Null, with the reason noted in `report`
+// of the table `shown`, when it cannot be opened.
+table::TableFile openTable(const char* path, const char* shown, Report& report);
 
 // A finding of the walk, held until the loader is done: the walk touches nothing but its file and
 // its findings. A finding about a field is completed then with what the program kept of the

@@ -51,7 +51,7 @@ class LineWalk {
         long long consumed = 0;
         int lines = 0;
         while (reader.nextWhole(whole)) {
-            consumed += static_cast<long long>(whole.size()) + 1;
+            consumed += static_cast<long long>(whole.size() + reader.notKept()) + 1;
             int line = ++lines;
             std::string_view text = checks_.bytes(whole, line);
             if (line <= checked_) {

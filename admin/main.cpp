@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "admin/check.hpp"
+#include "admin/edit.hpp"
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
@@ -17,6 +19,7 @@
 #include "admin/setting.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
+#include "store/table/records.hpp"
 
 #ifndef LEAGUE_VERSION
 #define LEAGUE_VERSION "unknown"
@@ -27,8 +30,9 @@ namespace {
 void printHelp() {
     std::fputs(
         "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
-        "Start a league, check its tables, manage its users, and import and export its tables\n"
-        "as CSV. A league folder holds the tables in data/ and what league writes in\n"
+        "Start a league, check its tables, manage its users, import and export its tables\n"
+        "as CSV, and edit them. A league folder holds the tables in data/ and what league writes "
+        "in\n"
         "outputfiles/; it is the working directory unless -C or DIR names another.\n"
         "\n"
         "Commands:\n"
@@ -48,6 +52,8 @@ void printHelp() {
         "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
         "                               is users, configuration, rosters, membership,\n"
         "                               footballers or teams\n"
+        "  edit TABLE                   edit a table with $VISUAL, $EDITOR or vi, checked\n"
+        "                               before it is carried; TABLE as for export\n"
         "  setting history [N]          show how many carries the history keeps, or keep N\n"
         "A password is read from the terminal, twice and without echo, or else as one line of\n"
         "standard input; never from the command line. A user who has a session running is\n"
@@ -162,7 +168,8 @@ enum class Action {
     sessions,
     settingHistory,
     import,
-    exportTable
+    exportTable,
+    edit
 };
 
 // What a command's words name, and how many arguments it takes after them.
@@ -184,6 +191,7 @@ constexpr CommandForm commandForms[] = {
     {"sessions", Action::sessions, 0, 0, "no argument"},
     {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
     {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
+    {"edit", Action::edit, 1, 1, "TABLE"},
     {"setting history", Action::settingHistory, 0, 1, "[N]"},
 };
 
@@ -192,6 +200,8 @@ struct Command {
     std::vector<std::string_view> arguments;
     // setting history N: the number of carries to keep.
     int carries = 0;
+    // export and edit: the table.
+    std::optional<admin::ExportTable> table;
 };
 
 // A number of carries for the history: a decimal number from 1, nothing around it.
@@ -293,6 +303,13 @@ int parseCommand(const Options& options, Command& command) {
         return usage("'--with-passwords' is an option of export, not of " +
                      quotedWord(form->words));
     }
+    bool namesTable = form->action == Action::exportTable || form->action == Action::edit;
+    if (namesTable && !(command.table = admin::exportTableNamed(command.arguments[0]))) {
+        return usage(quotedWord(form->words) +
+                     " takes users, configuration, rosters, membership, footballers or teams, "
+                     "not " +
+                     quotedWord(command.arguments[0]));
+    }
     if (form->action == Action::settingHistory && given == 1 &&
         !parseCarries(command.arguments[0], command.carries)) {
         return usage("'setting history' takes a number of carries, 1 or more, not " +
@@ -311,6 +328,10 @@ int runCheck(const Command& command, bool strict) {
             return 1;
         }
         check.shownFolder = folder + (folder.ends_with('/') ? "" : "/");
+    }
+    // check reports every table that cannot be read; a folder without data/ is no league at all.
+    if (!console::isLeague(program.name, console::Needs::dataFolder)) {
+        return 1;
     }
     return admin::check(check);
 }
@@ -334,18 +355,11 @@ int runImport(const Command& command, const Options& options) {
 }
 
 int runExport(const Command& command, const Options& options) {
-    std::optional<admin::ExportTable> table = admin::exportTableNamed(command.arguments[0]);
-    if (!table) {
-        return usage(
-            "'export' takes users, configuration, rosters, membership, footballers or "
-            "teams, not " +
-            quotedWord(command.arguments[0]));
-    }
-    if (options.withPasswords && *table != admin::ExportTable::users) {
+    if (options.withPasswords && *command.table != admin::ExportTable::users) {
         return usage("'--with-passwords' is an option of export users");
     }
     admin::ExportOptions exported;
-    exported.table = *table;
+    exported.table = *command.table;
     exported.file = command.arguments.size() > 1 ? std::string(command.arguments[1]) : "";
     exported.withPasswords = options.withPasswords;
     return admin::exportTable(exported);
@@ -353,6 +367,11 @@ int runExport(const Command& command, const Options& options) {
 
 int run(const Command& command, const Options& options) {
     const std::vector<std::string_view>& a = command.arguments;
+    // Every command but init and check works on a league: a folder with its users table.
+    bool needsLeague = command.action != Action::init && command.action != Action::check;
+    if (needsLeague && !console::isLeague(program.name, console::Needs::usersTable)) {
+        return 1;
+    }
     switch (command.action) {
         case Action::init: {
             std::string folder = a.empty() ? "." : std::string(a[0]);
@@ -374,6 +393,8 @@ int run(const Command& command, const Options& options) {
             return runImport(command, options);
         case Action::exportTable:
             return runExport(command, options);
+        case Action::edit:
+            return admin::editTable(admin::pathOf(*command.table));
         case Action::settingHistory:
             return admin::settingHistory(a.empty() ? std::nullopt : std::optional(command.carries));
     }
@@ -382,7 +403,8 @@ int run(const Command& command, const Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Memory that runs out ends the program with the store's message, under this program's name.
+int main(int argc, char** argv) try {
     Options options;
     if (int status = parseOptions(argc, argv, options); status != 0) {
         return status;
@@ -400,4 +422,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     return run(command, options);
+} catch (const std::bad_alloc&) {
+    table::outOfMemory();
 }

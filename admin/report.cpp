@@ -61,6 +61,16 @@ int Report::count(Severity severity) const {
     return n;
 }
 
+Report Report::about(const char* path, const std::string& shown) const {
+    Report only(folder_);
+    for (const File& file : files_) {
+        if (file.path == path) {
+            only.files_.push_back({shown, file.findings});
+        }
+    }
+    return only;
+}
+
 bool Report::any(const char* path, bool (*matches)(const Finding&)) const {
     for (const File& file : files_) {
         if (file.path == path) {

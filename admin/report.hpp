@@ -12,8 +12,9 @@ enum class Severity { warning, error };
 
 // What a finding is about: a line that the program reads otherwise than it is written (or a
 // byte it shows as it is), a text that the program cuts at load, a record that names what is
-// not there or repeats what is, work that the tables do not hold yet.
-enum class Kind { line, width, reference, pending };
+// not there or repeats what is, work that the tables do not hold yet, a file in data/ that is no
+// table.
+enum class Kind { line, width, reference, pending, stray };
 
 struct Finding {
     int line;  // 0 for the file as a whole
@@ -39,6 +40,8 @@ class Report {
     bool print(FILE* out, bool (*shown)(const Finding&) = nullptr) const;
 
     int count(Severity severity) const;
+    // The findings about `path` alone, shown as `shown` (an edited copy of the table).
+    Report about(const char* path, const std::string& shown) const;
     // Whether some finding about `path` is one that `matches` keeps.
     bool any(const char* path, bool (*matches)(const Finding&)) const;
 

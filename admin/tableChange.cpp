@@ -2,6 +2,7 @@
 #include "admin/tableChange.hpp"
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,22 @@ bool lockLeague(season::Locks& locks, const char* unchanged) {
     }
     locks = std::move(*tables);
     return true;
+}
+
+bool lockTable(season::Locks& locks, const char* table, const char* unchanged) {
+    season::Result<season::Locks> lock = season::lockTables(std::span(&table, 1));
+    if (lock) {
+        locks = std::move(*lock);
+        return true;
+    }
+    if (lock.failure().busy()) {
+        std::fprintf(stderr,
+                     "league-admin: another session or command is changing %s; try again when it "
+                     "ends; %s\n",
+                     table, unchanged);
+        return false;
+    }
+    return !refusedLock(lock, unchanged);
 }
 
 bool lostOnRewrite(const Finding& finding) {

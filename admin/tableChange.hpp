@@ -13,6 +13,11 @@ namespace admin {
 // they cannot be taken.
 bool lockLeague(season::Locks& locks, const char* unchanged);
 
+// Takes the lock of the one data table `table` into `locks`, against a second command that would
+// change it meanwhile (an import, an edit). False, with the reason on standard error ending in
+// "; `unchanged`", when another process holds it or it cannot be taken.
+bool lockTable(season::Locks& locks, const char* table, const char* unchanged);
+
 // Whether `attempt` to take a lock failed; the reason is then on standard error, ending in
 // "; `unchanged`" unless the failure names a path of the season that is not what it should be.
 bool refusedLock(const season::Result<season::Locks>& attempt, const char* unchanged);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -79,16 +80,23 @@ class Reading {
           walk_(path, report, checked),
           report_(report) {}
 
+    // The file is read from `source` instead, its findings still said of the table.
+    void readFrom(ReadInstead instead) {
+        if (instead.table != nullptr && std::strcmp(instead.table, path_) == 0) {
+            source_ = instead.path;
+        }
+    }
+
     void open() {
         report_.file(path_);
-        file_ = openTable(path_, report_);
+        file_ = openTable(source_, path_, report_);
     }
 
     void load() {
         if (!file_) {
             return;
         }
-        loaded_ = load_(path_, table_.records.address()) == 0;
+        loaded_ = load_(source_, table_.records.address()) == 0;
         error_ = errno;
         table_.count = loaded_ ? count_ : 0;
     }
@@ -117,6 +125,7 @@ class Reading {
 
   private:
     const char* path_;
+    const char* source_ = path_;
     int (*load_)(const char*, Record**);
     const int& count_;
     Loaded<Record, Holder>& table_;
@@ -127,17 +136,24 @@ class Reading {
     int error_ = 0;
 };
 
-// Runs `work` in a thread of its own, or here and now when no thread can be had.
-std::thread beside(const std::function<void()>& work) {
+}  // namespace
+
+std::jthread beside(const std::function<void()>& work) {
+    // An exception would end the program without a word from a thread of its own.
+    auto guarded = [work] {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            table::outOfMemory();
+        }
+    };
     try {
-        return std::thread(work);
+        return std::jthread(guarded);
     } catch (const std::system_error&) {
         work();
         return {};
     }
 }
-
-}  // namespace
 
 void readUsers(Loaded<User>& users, Report& report) {
     Reading<userColumns, User, table::Array<User>> reading(leagueFiles::users, loadUsers, usercount,
@@ -148,7 +164,8 @@ void readUsers(Loaded<User>& users, Report& report) {
     reading.finish();
 }
 
-void readLeague(League& league, Report& report, const std::function<void()>& loaded) {
+void readLeague(League& league, Report& report, const std::function<void()>& loaded,
+                ReadInstead instead) {
     Reading<userColumns, User, table::Array<User>> users(leagueFiles::users, loadUsers, usercount,
                                                          league.users, report);
     Reading<configColumns, Config, configTable::Array> config(
@@ -176,22 +193,25 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
         step(links);
         step(teams);
     };
-    each([](auto& table) { table.open(); });
+    each([&](auto& table) {
+        table.readFrom(instead);
+        table.open();
+    });
     // Three hands: the footballers' loader, then what the records say of one another; the other
     // tables loaded, then their lines walked; and here the walk of the footballers, the largest.
     std::latch othersLoaded(1);
-    std::thread others = beside([&] {
+    std::jthread others = beside([&] {
         eachSmall([](auto& table) { table.load(); });
         othersLoaded.count_down();
         eachSmall([](auto& table) { table.walk(); });
     });
-    std::thread largest = beside([&] {
+    std::jthread largest = beside([&] {
         footballers.load();
         othersLoaded.wait();
         loaded();
     });
     footballers.walk();
-    for (std::thread* hand : {&others, &largest}) {
+    for (std::jthread* hand : {&others, &largest}) {
         if (hand->joinable()) {
             hand->join();
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "admin/report.hpp"
@@ -57,7 +58,18 @@ struct League {
 void readUsers(Loaded<User>& users, Report& report);
 // The league's loaders run beside the walks of its lines, each reading the files on its own;
 // `loaded` runs once every table is loaded, beside the walks too, so it must touch neither the
-// report nor anything but the loaded records.
-void readLeague(League& league, Report& report, const std::function<void()>& loaded);
+// report nor anything but the loaded records. With `instead`, the data table it names is read
+// from the file at its `path` (an edited copy), and reported as the table.
+struct ReadInstead {
+    const char* table = nullptr;  // store/leagueFiles.hpp's path
+    const char* path = nullptr;
+};
+void readLeague(League& league, Report& report, const std::function<void()>& loaded,
+                ReadInstead instead = {});
+
+// Runs `work` in a thread of its own, or here and now when no thread can be had (the thread
+// returned is then not joinable). The thread is joined when it goes, on every path: an exception
+// of the thread that started it (memory that runs out) waits for it first.
+std::jthread beside(const std::function<void()>& work);
 
 }  // namespace admin

@@ -1,18 +1,11 @@
 // The bytes of a text as league-admin judges them.
 #include "admin/text.hpp"
 
-#include <cstdio>
-
+#include "console/shownText.hpp"
 #include "store/table/bytes.hpp"
 #include "store/table/utf8.hpp"
 
 namespace admin {
-
-std::string escapedByte(unsigned char c) {
-    char escape[5];
-    std::snprintf(escape, sizeof escape, "\\x%02x", c);
-    return escape;
-}
 
 ByteFault firstByteFault(std::string_view text) {
     if (table::isPrintable(text.data(), text.data() + text.size())) {
@@ -36,23 +29,23 @@ ByteFault firstByteFault(std::string_view text) {
     return {};
 }
 
-std::string quoted(std::string_view text) {
+std::string quoted(std::string_view text, bool* cut) {
     std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        auto c = static_cast<unsigned char>(text[at]);
-        std::size_t length = table::isControl(c) ? 0 : table::characterLength(text.substr(at));
-        if (length == 0) {
-            out += escapedByte(c);
-            ++at;
-            continue;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t length = 0;
+        std::string shown = console::shownCharacter(text.substr(at), true, length);
+        if (out.size() - 1 + shown.size() > quotedBytes) {
+            break;
         }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out.append(text.substr(at, length));
+        out += shown;
         at += length;
     }
-    out += '"';
+    bool whole = at == text.size();
+    if (cut != nullptr) {
+        *cut = !whole;
+    }
+    out += whole ? "\"" : "...\" (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/shownText.hpp"
 #include "store/table/bytes.hpp"
 #include "store/table/records.hpp"
 
@@ -33,12 +34,17 @@ inline std::string_view textOf(table::Bounded field) {
 // `text`, or none. A text of printable ASCII alone is judged without decoding.
 ByteFault firstByteFault(std::string_view text);
 
-// The byte `c` as the messages write a byte they do not show: \xNN, in lowercase hex.
-std::string escapedByte(unsigned char c);
+// A byte as the messages write one they do not show (\xNN), and a name as they show it whole.
+using console::escaped;
+using console::escapedByte;
+
+// The bytes of a text's shown form that a message quotes at most.
+inline constexpr std::size_t quotedBytes = 60;
 
 // `text` in double quotes, with '"', '\\', control characters and bytes that are not UTF-8
 // written as escapes (\", \\, \xNN), so that a message never sends a table's raw bytes to the
-// terminal.
-std::string quoted(std::string_view text);
+// terminal. A text whose shown form passes quotedBytes is cut before the character that would
+// pass them, and said with its size: "abc..." (1073741824 bytes); `cut` then tells so.
+std::string quoted(std::string_view text, bool* cut = nullptr);
 
 }  // namespace admin

@@ -12,11 +12,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "admin/commit.hpp"
 #include "admin/recovery.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
@@ -143,36 +144,8 @@ bool lockAndRead(season::Locks& lock, Loaded<User>& users) {
 // written in place. `work` writes the users table and any other it changes; each keeps its
 // permissions.
 int carry(const season::Work& work) {
-    season::Result<season::CarryOutcome> result =
-        season::transact(season::Author::operatorAccount(), season::Mode::inSeason, work);
-    if (!result) {
-        const season::Failure& failure = result.failure();
-        refuse(failure.namesPath
-                   ? failure.text()
-                   : "cannot write " + failure.text() + "; the table was not changed");
-        return 1;
-    }
-    for (const std::string& warning : result->warnings) {
-        refuse(warning);
-    }
-    if (result->unfinished) {
-        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
-               result->unfinished->text() + " (the next start finishes it)");
-        return 1;
-    }
-    return 0;
-}
-
-season::Result<season::Done> writeUsersTo(season::Transaction& transaction,
-                                          table::Array<User>& users) {
-    season::Result<season::Done> written = season::writeReplacement(
-        transaction, leagueFiles::users,
-        [&users](const char* path) { return writeUsers(path, users.get()); });
-    if (written) {
-        // The writer released the array.
-        users.release();
-    }
-    return written;
+    std::optional<season::CarryOutcome> outcome = commit(work, "the table was not changed");
+    return outcome && !outcome->unfinished ? 0 : 1;
 }
 
 void putText(char* field, std::size_t size, std::string_view text) {
@@ -231,7 +204,7 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
         }
         user.id = *largest + 1;
         addUser(user, users.records.address());
-        return writeUsersTo(transaction, users.records);
+        return writeTable(transaction, leagueFiles::users, users.records, usercount);
     });
 }
 
@@ -257,8 +230,9 @@ int userPasswd(std::string_view username) {
         return 1;
     }
     putText(users.records.get()[at].password, sizeof(User::password), password);
-    return carry(
-        [&](season::Transaction& transaction) { return writeUsersTo(transaction, users.records); });
+    return carry([&](season::Transaction& transaction) {
+        return writeTable(transaction, leagueFiles::users, users.records, usercount);
+    });
 }
 
 int userRemove(std::string_view username, bool withRosters) {
@@ -277,7 +251,7 @@ int userRemove(std::string_view username, bool withRosters) {
         if (!removed) {
             return removed;
         }
-        return writeUsersTo(transaction, users.records);
+        return writeTable(transaction, leagueFiles::users, users.records, usercount);
     });
 }
 

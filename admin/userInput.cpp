@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "admin/text.hpp"
+#include "admin/limits.hpp"
 #include "console/hiddenInput.hpp"
 #include "store/usersLoad.hpp"
 
@@ -17,51 +17,10 @@ void refuse(const std::string& why) {
     std::fprintf(stderr, "league-admin: %s\n", why.c_str());
 }
 
-// A text given for a field of the users table, as the table can hold it whole.
-struct TextRule {
-    const char* label;
-    std::size_t width;
-    bool last;  // the line's last field, which may hold '-'
-    bool secret;
-};
-
-constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false, false};
-constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false, false};
+// The texts given for the fields of the users table.
+constexpr TextRule nameRule = {"name", sizeof(User::name) - 1, false};
+constexpr TextRule usernameRule = {"username", sizeof(User::username) - 1, false};
 constexpr TextRule passwordRule = {"password", sizeof(User::password) - 1, true, true};
-
-// Why the table cannot hold `text` whole, with the limit; empty when it can. `whole` is false
-// for the first bytes of a longer text.
-std::string whyNotHeld(const TextRule& rule, std::string_view text, bool whole = true) {
-    std::string label = rule.label;
-    std::string limit = "; a " + label + " is 1 to " + std::to_string(rule.width) +
-                        " bytes of UTF-8 text, without " +
-                        (rule.last ? "control characters" : "\"-\" or control characters");
-    std::string named = "the " + label;
-    if (!rule.secret) {
-        named.append(" ").append(quoted(text));
-    }
-    if (text.empty()) {
-        return "the " + label + " is empty" + limit;
-    }
-    if (!whole) {
-        return named + " is more than " + std::to_string(text.size() - 1) + " bytes" + limit;
-    }
-    if (text.size() > rule.width) {
-        return named + " is " + std::to_string(text.size()) + " bytes" + limit;
-    }
-    if (!rule.last && text.find('-') != std::string_view::npos) {
-        return named + " holds \"-\", which ends a field of the table" + limit;
-    }
-    switch (firstByteFault(text).kind) {
-        case ByteFault::none:
-            return "";
-        case ByteFault::control:
-            return named + " holds a control character" + limit;
-        case ByteFault::notUtf8:
-            return named + " is not UTF-8" + limit;
-    }
-    return "";
-}
 
 const TextRule& ruleOf(UserField field) {
     return field == UserField::name       ? nameRule
@@ -70,7 +29,7 @@ const TextRule& ruleOf(UserField field) {
 }
 
 bool refused(const TextRule& rule, std::string_view text) {
-    std::string why = whyNotHeld(rule, text);
+    std::string why = whyUnstorable(rule, text);
     if (why.empty()) {
         return false;
     }
@@ -125,7 +84,9 @@ bool readPassword(std::string& password) {
         return false;
     }
     if (!whole) {
-        refuse(whyNotHeld(passwordRule, password, false));
+        // The line went on past the bytes kept of it.
+        refuse(unstorable(passwordRule, TextFault::tooLong, namedText(passwordRule, password),
+                          password.size() - 1, true));
         return false;
     }
     return !refused(passwordRule, password);

@@ -1,11 +1,18 @@
 // The command lines of league and league-admin, as getopt_long leaves them.
 #include "console/commandLine.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "console/shownText.hpp"
+#include "store/leagueFiles.hpp"
+#include "store/table/lineReader.hpp"
 
 namespace console {
 namespace {
@@ -36,6 +43,28 @@ int outputStatus(const Program& program) {
         return 1;
     }
     return 0;
+}
+
+// The working directory as a message names it: its whole path, escaped.
+std::string workingDirectory() {
+    std::unique_ptr<char, decltype(&std::free)> path(getcwd(nullptr, 0), &std::free);
+    return path ? escaped(path.get()) : std::string("the working directory");
+}
+
+// Whether the table at `path` reads as no byte at all: a file whose size says nothing of what
+// it reads (one of /proc) is read, and one that cannot be is no empty table.
+bool isEmpty(const char* path) {
+    table::TableFile file(table::openTableFile(path));
+    return file && std::fgetc(file.get()) == EOF && std::ferror(file.get()) == 0;
+}
+
+// Says that the working directory is no league, for `lacks`; false.
+bool noLeague(const char* program, const char* lacks) {
+    std::fprintf(stderr,
+                 "%s: %s is no league: it has %s; run %s in a league folder, name one with -C "
+                 "DIR, or make one with league-admin init\n",
+                 program, workingDirectory().c_str(), lacks, program);
+    return false;
 }
 
 }  // namespace
@@ -102,6 +131,29 @@ int answerHelpOrVersion(const Program& program, const CommonOptions& common) {
         return -1;
     }
     return outputStatus(program);
+}
+
+bool isLeague(const char* program, Needs needs) {
+    struct stat data = {};
+    bool hasData = stat("data", &data) == 0 ? S_ISDIR(data.st_mode) : errno != ENOENT;
+    if (!hasData) {
+        return noLeague(program, "no data/ folder");
+    }
+    if (needs == Needs::dataFolder) {
+        return true;
+    }
+    struct stat users = {};
+    if (stat(leagueFiles::users, &users) != 0) {
+        return errno != ENOENT || noLeague(program, "no users table (data/Usuarios.txt)");
+    }
+    if (needs == Needs::users && isEmpty(leagueFiles::users)) {
+        std::fprintf(stderr,
+                     "%s: %s has no users yet: data/Usuarios.txt is empty; add one with "
+                     "league-admin user add\n",
+                     program, workingDirectory().c_str());
+        return false;
+    }
+    return true;
 }
 
 bool enterLeagueFolder(const char* program, const char* folder) {

@@ -86,4 +86,15 @@ int answerHelpOrVersion(const Program& program, const CommonOptions& common);
 // reason named on standard error by `program` ("league"), when it cannot be entered.
 bool enterLeagueFolder(const char* program, const char* folder);
 
+// What a command needs of the league folder before it starts: a data/ folder; that, and a users
+// table in it; that, and a user in the table.
+enum class Needs { dataFolder, usersTable, users };
+
+// Whether the working directory is a league as far as `needs` goes. When it is not, one line on
+// standard error, from `program`, names the folder, what it lacks and what to do ("league:
+// /srv/x is no league: it has no data/ folder; ..."), and false is returned. Only what is
+// missing makes no league: a data/ or a users table that is there but cannot be read is left
+// for the command to report as it reads it, and only an empty users table has no user.
+bool isLeague(const char* program, Needs needs);
+
 }  // namespace console

@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
     std::atexit(console::showHeldReports);
     // Every start finds the league whole, whatever the sign-in then gives.
     entry::recoverLeague();
+    // A folder that is no league is said at once, before anything is shown or asked.
+    bool session = !options.history && options.restore == nullptr;
+    if (!console::isLeague(program.name,
+                           session ? console::Needs::users : console::Needs::dataFolder)) {
+        return 1;
+    }
     if (options.history) {
         return entry::printHistory();
     }

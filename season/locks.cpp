@@ -121,16 +121,6 @@ Result<Locks> lockUsers(Share share, Wait wait) {
                    (share == Share::shared ? LOCK_SH : LOCK_EX) | (wait == Wait::no ? LOCK_NB : 0));
 }
 
-Result<Locks> lockCarries() {
-    Result<Held> held = holdCarryLock(Access::change);
-    if (!held) {
-        return held.failure();
-    }
-    Locks locks;
-    locks.add(std::move(held->lock));
-    return locks;
-}
-
 Result<Held> holdCarryLock(Access access) {
     Result<Season> season = Season::open();
     if (!season) {

@@ -51,11 +51,6 @@ enum class Share { shared, exclusive };
 enum class Wait { no, yes };
 Result<Locks> lockUsers(Share share, Wait wait = Wait::no);
 
-// The carry lock, waiting for it (carries are short): while it is held no carry begins. For an
-// operator's command that replaces a table of data/ in place, outside a transaction (an
-// import), so that no carry meanwhile takes the table's old file into its new generation.
-Result<Locks> lockCarries();
-
 // Inside season/: the carry lock and the prologue of every operation that holds it.
 
 // How an operation holds the carry lock: `change` makes .season and the lock as needed and

@@ -77,8 +77,10 @@ Result<CarryOutcome> writeInPlace(Transaction::State& state) {
         return outcome;
     }
     outcome.kind = CarryOutcome::Kind::written;
+    // The tables stand from their renames on: a flush that fails after them is no failure to
+    // write them, and is said as what it is.
     if (Result<Done> synced = files::sync(state.live.get(), names::dataLink); !synced) {
-        return synced.failure();
+        outcome.unfinished = synced.failure();
     }
     return outcome;
 }

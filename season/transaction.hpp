@@ -38,6 +38,7 @@ struct CarryOutcome {
     // work named them.
     std::vector<std::string> tables;
     // Carried, but what follows the swap failed (the next start finishes it): the carry stands.
+    // Written, but the flush of data/ after the renames failed: the tables stand.
     std::optional<Failure> unfinished;
     // What went wrong without undoing anything (a generation the history could not let go).
     std::vector<std::string> warnings;

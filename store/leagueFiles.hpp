@@ -1,6 +1,6 @@
-// The files of a league folder: the six data tables that the program reads and the three output
-// tables that its consoles write, and the scored league's tables beside the six, relative to the
-// league folder (the working directory).
+// The files of a league folder: the six data tables that the program reads, the tables of a
+// scored league, and the three output tables that its consoles write, relative to the league
+// folder (the working directory).
 #pragma once
 
 namespace leagueFiles {

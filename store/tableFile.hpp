@@ -116,6 +116,56 @@ int load(const char* path, typename Table::Record** array) {
     return error == 0 ? 0 : 1;
 }
 
+// One line as a load reads it, into a record of its own.
+template <class Table>
+typename Table::Record readLine(std::string_view line) {
+    typename Table::Record record;
+    std::memset(&record, 0, sizeof record);
+    Fields fields(line);
+    Table::read(fields, record);
+    return record;
+}
+
+// Whether two open table files hold the same table as a load would leave it: as many lines, and
+// each pair of lines read into the same record. Lines of the same bytes read alike, so that
+// only lines written otherwise are read. For a table whose records hold nothing of their own.
+// Returns 0 and sets `same`, or, as a load of either file would fail, the errno of what kept it
+// from being read whole; both files are read to their ends for that.
+template <class Table>
+int compareTables(FILE* first, FILE* second, bool& same) {
+    static_assert(
+        !requires { &Table::discard; }, "records that hold memory of their own");
+    using Record = typename Table::Record;
+    LineReader a(first);
+    LineReader b(second);
+    std::string_view x;
+    std::string_view y;
+    long long linesA = 0;
+    long long linesB = 0;
+    same = true;
+    for (bool moreA = true, moreB = true; moreA || moreB;) {
+        moreA = moreA && a.next(x);
+        moreB = moreB && b.next(y);
+        linesA += moreA ? 1 : 0;
+        linesB += moreB ? 1 : 0;
+        if (same && moreA && moreB && x != y) {
+            Record r = readLine<Table>(x);
+            Record s = readLine<Table>(y);
+            same = std::memcmp(&r, &s, sizeof(Record)) == 0;
+        }
+    }
+    for (const LineReader* reader : {&a, &b}) {
+        if (reader->error() != 0) {
+            return reader->error();
+        }
+    }
+    if (linesA >= INT_MAX || linesB >= INT_MAX) {
+        return EFBIG;
+    }
+    same = same && linesA == linesB;
+    return 0;
+}
+
 // Write: the whole table to a temporary file, then over the target. The array is released only
 // when the target holds the new table.
 template <class Table>

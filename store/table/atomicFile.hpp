@@ -184,15 +184,13 @@ class AtomicFile {
     int fd_ = -1;
 };
 
-// Removes the temporary `name` in `dir` when no writer holds it: its lock can be taken, and the
-// name still leads to the file that was locked. The lock is held until the name is gone, so that
-// a writer that made the file just now and locks it after finds its name gone and makes
-// another. A live writer never gives its temporary's name up but to the rename, and mkstemp
-// never makes a name that exists. True when it was removed.
-inline bool removeIfAbandoned(int dir, const char* name) {
+// The temporary `name` in `dir` opened and locked, when no writer holds it: its lock could be
+// taken, and the name still leads to the file that was locked; -1 otherwise. A live writer never
+// gives its temporary's name up but to the rename, and mkstemp never makes a name that exists.
+inline int lockIfAbandoned(int dir, const char* name) {
     int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return -1;
     }
     struct stat held {};
     struct stat named {};
@@ -200,7 +198,32 @@ inline bool removeIfAbandoned(int dir, const char* name) {
                      S_ISREG(held.st_mode) &&
                      fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    bool removed = abandoned && unlinkat(dir, name, 0) == 0;
+    if (!abandoned) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the temporary `name` in `dir` is one that no writer holds.
+inline bool isAbandoned(int dir, const char* name) {
+    int fd = lockIfAbandoned(dir, name);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+// Removes the temporary `name` in `dir` when no writer holds it. The lock is held until the name
+// is gone, so that a writer that made the file just now and locks it after finds its name gone
+// and makes another. True when it was removed.
+inline bool removeIfAbandoned(int dir, const char* name) {
+    int fd = lockIfAbandoned(dir, name);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = unlinkat(dir, name, 0) == 0;
     close(fd);
     return removed;
 }

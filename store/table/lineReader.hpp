@@ -4,8 +4,10 @@
 // otherwise with errno telling why; a TableFile holds what it opened. LineReader hands out the
 // lines that end in a line feed, without it; what follows the last line feed belongs to no line. A
 // line's text stops at its first NUL byte, as a C string would; nextWhole hands out the same lines
-// with every byte they hold. A read that fails ends the lines, and error() then gives its errno.
-// The reader owns its buffer; the file stays the caller's.
+// with every byte they hold up to a NUL, and the bytes after it too unless the line is long;
+// notKept() counts those it leaves out. So a long line is never kept past its first NUL: a
+// gigabyte of NULs (a hole in a sparse file) is read in a small buffer. A read that fails ends the
+// lines, and error() then gives its errno. The reader owns its buffer; the file stays the caller's.
 #pragma once
 
 #include <fcntl.h>
@@ -50,7 +52,8 @@ class LineReader {
     }
 
     // The next line whole, NUL bytes included, without its line feed, which follows it in the
-    // buffer: for a reader that looks at every byte of a table.
+    // buffer: for a reader that looks at every byte of a table. A long line that holds a NUL
+    // ends in it instead, and what it leaves out is notKept().
     bool nextWhole(std::string_view& line) {
         while (feeds_ == 0) {
             window_ += window;
@@ -62,9 +65,15 @@ class LineReader {
         std::size_t feed = window_ + static_cast<std::size_t>(__builtin_ctzll(feeds_));
         feeds_ &= feeds_ - 1;
         line = std::string_view(buffer_ + start_, feed - start_);
+        if (long_) [[unlikely]] {
+            settleLongLine(line);
+        }
         start_ = feed + 1;
         return true;
     }
+
+    // The bytes of the line handed out last that it does not hold: those after a long line's NUL.
+    unsigned long long notKept() const { return notKept_; }
 
   private:
     // Line feeds are found a window of 64 bytes at a time, as a mask of their positions:
@@ -78,7 +87,7 @@ class LineReader {
         if (atEnd_) {
             return false;
         }
-        std::size_t pending = filled_ - start_;
+        std::size_t pending = keptOfPending(filled_ - start_);
         if (start_ > 0 && pending > 0) {
             std::memmove(buffer_, buffer_ + start_, pending);
         }
@@ -113,14 +122,54 @@ class LineReader {
         return true;
     }
 
+    // The bytes of the unfinished line that are kept: all of them, unless the line is long and
+    // holds a NUL, after which nothing of it is kept. Only a long line is searched, and once.
+    std::size_t keptOfPending(std::size_t pending) {
+        if (kept_ == 0) {
+            if (pending < longLine || !hasNul_) {
+                return pending;
+            }
+            long_ = true;
+            const char* line = buffer_ + start_;
+            const void* nul = std::memchr(line + searched_, '\0', pending - searched_);
+            if (nul == nullptr) {
+                searched_ = pending;
+                return pending;
+            }
+            kept_ = static_cast<std::size_t>(static_cast<const char*>(nul) - line) + 1;
+        }
+        dropped_ += pending - kept_;
+        return kept_;
+    }
+
+    // The line handed out now was long: it ends at the NUL that the search found, if any, and
+    // the next one starts afresh, as does the count of what it does not hold once handed out.
+    void settleLongLine(std::string_view& line) {
+        if (kept_ != 0) {
+            dropped_ += line.size() - kept_;
+            line = line.substr(0, kept_);
+        }
+        notKept_ = dropped_;
+        dropped_ = 0;
+        searched_ = 0;
+        kept_ = 0;
+        long_ = notKept_ != 0;
+    }
+
     static constexpr std::size_t blockSize = 1 << 16;
+    static constexpr std::size_t longLine = 1 << 20;
     FILE* file_;
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t start_ = 0;
     std::size_t filled_ = 0;
-    std::size_t window_ = 0;   // the start of the window that `feeds_` describes
-    std::uint64_t feeds_ = 0;  // its line feeds at or after start_
+    std::size_t window_ = 0;          // the start of the window that `feeds_` describes
+    std::uint64_t feeds_ = 0;         // its line feeds at or after start_
+    std::size_t searched_ = 0;        // the unfinished line's bytes known to hold no NUL
+    std::size_t kept_ = 0;            // once it is long and holds a NUL, its bytes up to it
+    unsigned long long dropped_ = 0;  // its bytes after that NUL, never kept
+    unsigned long long notKept_ = 0;  // those of the line handed out last
+    bool long_ = false;               // whether any of the four above is not 0
     bool atEnd_ = false;
     bool hasNul_ = false;
     int error_ = 0;

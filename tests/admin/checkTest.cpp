@@ -63,6 +63,14 @@ std::string countOf(const std::string& report) {
            " and " + std::to_string(warnings) + " warning" + (warnings == 1 ? "" : "s") + "\n";
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
 const std::string noTeam = "names no team; the cronista's listing never shows this footballer";
 
 const CheckCase checkCases[] = {
@@ -185,6 +193,49 @@ const CheckCase checkCases[] = {
                warning("Equipos.txt", 2,
                        "name \"Ironvale Athletic Rovers\" is 24 bytes; the program keeps "
                        "\"Ironvale Athletic Rover\"")},
+
+    // Texts too long to show whole: cut at 60 bytes of what the message shows, never inside a
+    // character or an escape, and said with their size.
+    {.name = "LongTextCutInTheMessage",
+     .data = {{"Futbolistas.txt",
+               cases::footballers.substr(0, 69) + "04-002-" + std::string(100, 'x') + "-0-40\n"}},
+     .report =
+         warning("Futbolistas.txt", 4,
+                 "name \"" + std::string(60, 'x') + "...\" (100 bytes); the program keeps \"" +
+                     std::string(23, 'x') + "\"")},
+    {.name = "TextOfSixtyBytesShownWhole",
+     .data = {{"Equipos.txt", "01-Lakeside\n02-" + std::string(60, 'y') + "\n"}},
+     .report = warning("Equipos.txt", 2,
+                       "name \"" + std::string(60, 'y') + "\" is 60 bytes; the program keeps \"" +
+                           std::string(23, 'y') + "\"")},
+    {.name = "LongNumberCutInTheMessage",
+     .data = {{"Plantillas.txt", "01-001-Comets-" + std::string(70, 'z') +
+                                     "-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n"}},
+     .report = error("Plantillas.txt", 1,
+                     "funds \"" + std::string(60, 'z') +
+                         "...\" (70 bytes) is not a number; the program reads 0"),
+     .status = 1},
+    {.name = "LongRestCutInTheMessage",
+     .data = {{"Jugadores_Plantillas.txt", "01-001-" + std::string(80, 'k') + "\n03-002\n"}},
+     .report = error("Jugadores_Plantillas.txt", 1,
+                     "too many fields: the program ignores \"-" + std::string(59, 'k') +
+                         "...\" (81 bytes) after the plantillaId"),
+     .status = 1},
+    {.name = "EscapesCutWhole",
+     .data = {{"Equipos.txt", "01-Lakeside\n02-" + std::string(30, '\x01') + "\n"}},
+     .report =
+         warning("Equipos.txt", 2,
+                 "holds the control character \\x01 (byte 4), which the program sends to "
+                 "the terminal as it is") +
+         warning("Equipos.txt", 2,
+                 "name \"" + repeated("\\x01", 15) + "...\" (30 bytes); the program keeps \"" +
+                     repeated("\\x01", 15) + "...\" (23 bytes)")},
+    {.name = "CharactersCutWhole",
+     .data = {{"Equipos.txt", "01-Lakeside\n02-a" + repeated("\xf0\x9f\x98\x80", 16) + "\n"}},
+     .report = warning("Equipos.txt", 2,
+                       "name \"a" + repeated("\xf0\x9f\x98\x80", 14) +
+                           "...\" (65 bytes); the program keeps \"a" +
+                           repeated("\xf0\x9f\x98\x80", 5) + "\"")},
 
     // What the records say of one another.
     {.name = "RostersOfNoParticipant",

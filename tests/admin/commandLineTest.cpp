@@ -39,6 +39,16 @@ const UsageCase usageCases[] = {
      {"user", "passwd", "--with-rosters", "alba"},
      "'--with-rosters' is an option of user remove, not of 'user passwd'"},
     {"SessionsTakesNoArgument", {"sessions", "alba"}, "unexpected argument 'alba'"},
+    {"EditWithoutATable", {"edit"}, "'edit' takes TABLE"},
+    {"EditOfNoTable",
+     {"edit", "players"},
+     "'edit' takes users, configuration, rosters, membership, footballers or teams, not "
+     "'players'"},
+    // A table that names no table is a usage error before the league folder is entered.
+    {"ExportOfNoTableInNoFolder",
+     {"-C", "nowhere", "export", "players"},
+     "'export' takes users, configuration, rosters, membership, footballers or teams, not "
+     "'players'"},
 };
 
 class UsageTest : public testing::TestWithParam<UsageCase> {};
@@ -65,7 +75,7 @@ TEST(CommandLineTest, HelpNamesEveryCommand) {
         << result.out;
     for (const char* command :
          {"init [--demo] [DIR]", "check [--strict] [DIR]", "user add NAME USERNAME ROLE",
-          "user passwd USERNAME", "user remove USERNAME", "user list"}) {
+          "user passwd USERNAME", "user remove USERNAME", "user list", "edit TABLE"}) {
         EXPECT_NE(result.out.find(command), std::string::npos) << command;
     }
 }

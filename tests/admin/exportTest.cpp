@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,9 +99,12 @@ const FailureCase failureCases[] = {
      {"export", "teams"},
      "league-admin: cannot read data/Equipos.txt: No such file or directory\n",
      {{"Equipos.txt", std::nullopt}}},
+    // A folder without its users table is no league: {folder} stands for its path.
     {"UsersMissing",
      {"export", "users"},
-     "league-admin: cannot read data/Usuarios.txt: No such file or directory\n",
+     "league-admin: {folder} is no league: it has no users table (data/Usuarios.txt); run "
+     "league-admin in a league folder, name one with -C DIR, or make one with league-admin "
+     "init\n",
      {{"Usuarios.txt", std::nullopt}}},
     {"FileInAFolderThatIsNot",
      {"export", "teams", "nowhere/teams.csv"},
@@ -117,7 +121,11 @@ TEST_P(ExportFailureTest, SaysWhyAndWritesNothing) {
     harness::Setup setup = adminRun::setup(c.arguments, c.data);
     setup.wrapper = {"sh", "-c", "\"$0\" \"$@\"; echo \"[exit $?]\"; ls -A"};
     harness::Result result = harness::run(setup);
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (std::size_t at = err.find("{folder}"); at != std::string::npos) {
+        err.replace(at, std::string_view("{folder}").size(), result.folder);
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(result.out, "[exit 1]\ndata\noutputfiles\n");
     EXPECT_EQ(result.data, setup.data);
 }

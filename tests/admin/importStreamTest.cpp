@@ -1,10 +1,12 @@
-// league-admin import of what is no small file: a cronista's session holding the footballers,
-// a signal while standard input is read, a FIFO, a field of gigabytes through a pipe, and a large
-// file read in parts side by side against the same file read in order.
+// league-admin import of what is no small file, and beside other work: a participant's session,
+// another command holding the table, a signal while standard input is read, a FIFO, a field of
+// gigabytes through a pipe, and a large file read in parts side by side against the same file read
+// in order.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -58,29 +60,80 @@ bool waitUntilReading(pid_t pid) {
     return false;
 }
 
-// A session holds no table while its person plays: an import runs beside it, and the session's
-// carry, which takes the tables it did not change from the current ones, keeps what was imported.
-TEST(ImportLockTest, AnImportRunsBesideASessionWhoseCarryKeepsIt) {
+// A participant's session writes the rosters and the membership alone, and its carry at its end
+// takes the other tables as they are then: an import beside it is not refused, and once the
+// session has carried, its purchase and the imports both stand.
+TEST(ImportLockTest, ASessionBesideAnImportKeepsBoth) {
     harness::Setup footballers =
         importing({"footballers", "-"}, "id,team,name,price\n5,1,Eli Park,5\n");
     harness::Setup teams = importing({"teams", "-"}, teamsHeader + "3,Harbour\n");
     harness::League league(footballers);
-    harness::Setup persist;
-    persist.arguments = {"--persist"};
-    harness::Running session = league.start(persist);
-    session.type(cases::alba(""));
+    harness::Setup visit;
+    visit.arguments = {"--persist"};
+    harness::Running session = league.start(visit);
+    // Alba buys Ben Hale (120) for Comets, and stays at the roster's menu.
+    session.type(cases::alba("2\n0\n3\n2\n"));
     ASSERT_TRUE(session.waitForInput()) << session.out();
     for (const harness::Setup* import : {&footballers, &teams}) {
         harness::Result imported = league.run(*import);
         EXPECT_EQ(imported.err, "");
         EXPECT_EQ(imported.exitStatus, 0);
     }
-    session.type("1\nFresh\n6\n");
-    harness::Result alba = session.finish();
-    EXPECT_EQ(alba.exitStatus, 0) << alba.err;
-    EXPECT_EQ(alba.data["Futbolistas.txt"], cases::footballers + "05-001-Eli Park-5-0\n");
-    EXPECT_EQ(alba.data["Equipos.txt"], cases::teams + "03-Harbour\n");
-    EXPECT_EQ(alba.data["Plantillas.txt"], cases::rosters + "01-004-Fresh-500-0\n");
+    session.type("5\n6\n");
+    harness::Result carried = session.finish();
+    EXPECT_EQ(carried.exitStatus, 0) << carried.err;
+    harness::Files expected = footballers.data;
+    expected["Futbolistas.txt"] = cases::footballers + "05-001-Eli Park-5-0\n";
+    expected["Equipos.txt"] = cases::teams + "03-Harbour\n";
+    expected["Plantillas.txt"] = "01-001-Comets-180-10\n02-002-Harbour-200-25\n01-003-Owls-100-5\n";
+    expected["Jugadores_Plantillas.txt"] = cases::links + "02-001\n";
+    EXPECT_EQ(carried.data, expected);
+}
+
+// Another command changing the same table holds its lock: the import waits for none, and is
+// refused with the table named; a lock of another table keeps nothing out.
+TEST(ImportLockTest, TheTablesLockKeepsASecondChangeOut) {
+    for (const char* lock : {"Equipos.lock", "Futbolistas.lock", "Plantillas.lock"}) {
+        harness::Setup setup = importing({"teams", "-"}, teamsHeader + "3,Harbour\n");
+        setup.prepare = [](const std::string& league) {
+            fs::create_directories(fs::path(league) / ".season/locks");
+        };
+        setup.wrapper = {"flock", "--nonblock", std::string(".season/locks/") + lock};
+        harness::Result result = harness::run(setup);
+        harness::Files expected = setup.data;
+        if (std::string(lock) == "Equipos.lock") {
+            EXPECT_EQ(result.err,
+                      "league-admin: another session or command is changing data/Equipos.txt; "
+                      "try again when it ends; nothing was imported\n");
+            EXPECT_EQ(result.exitStatus, 1);
+        } else {
+            EXPECT_EQ(result.err, "") << lock;
+            EXPECT_EQ(result.exitStatus, 0) << lock;
+            expected["Equipos.txt"] = cases::teams + "03-Harbour\n";
+        }
+        EXPECT_EQ(result.data, expected) << lock;
+    }
+}
+
+// A table that another carry replaces after the import read it and before the import took the
+// carry lock (strace holds the import back at the lock, flock's second call) is read again under
+// the lock: what the other carry wrote stays.
+TEST(ImportLockTest, ATableReplacedMeanwhileIsReadAgain) {
+    if (std::system("strace -qq -o /dev/null -- true 2>/dev/null") != 0) {  // NOLINT(cert-env33-c)
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    harness::Setup setup = importing({"teams", "-"}, teamsHeader + "3,Harbour\n");
+    setup.wrapper = {
+        "sh", "-c",
+        "(sleep 1; printf '01-Lakeside\\n02-Ironvale\\n09-Quay\\n' >data/.next && mv data/.next "
+        "data/Equipos.txt) & "
+        "strace -f -qq -o /dev/null -e inject=flock:delay_enter=3000000:when=2 -- \"$0\" \"$@\"; "
+        "wait"};
+    setup.environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    harness::Result result = harness::run(setup);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.data["Equipos.txt"], cases::teams + "09-Quay\n03-Harbour\n");
 }
 
 class ImportSignalTest : public testing::TestWithParam<int> {};

@@ -239,9 +239,10 @@ TEST(ImportRefusalTest, AFolderWithoutDataMakesNothing) {
     setup.hasData = false;
     setup.wrapper = {"sh", "-c", "\"$0\" \"$@\"; echo \"[exit $?]\"; ls -A"};
     harness::Result result = harness::run(setup);
-    EXPECT_EQ(result.err,
-              "league-admin: no data/ folder here, so this is no league (league-admin "
-              "init makes one); nothing was imported\n");
+    EXPECT_EQ(result.err, "league-admin: " + result.folder +
+                              " is no league: it has no data/ folder; run league-admin in a "
+                              "league folder, name one with -C DIR, or make one with "
+                              "league-admin init\n");
     EXPECT_EQ(result.out, "[exit 1]\noutputfiles\nplayers.csv\n");
 }
 

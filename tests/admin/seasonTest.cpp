@@ -345,6 +345,43 @@ TEST(AdminSeasonTest, TheUserCommandsOfASeasonLeagueAreTheOperatorsCarries) {
     EXPECT_EQ(result.exitStatus, 0);
 }
 
+// An import is one carry by the operator: the history lists it, and a restore undoes it with
+// every carry after it.
+TEST(AdminSeasonTest, AnImportIsACarryThatARestoreUndoes) {
+    harness::Setup setup =
+        adminRun::setup({"-c",
+                         "set -e\n"
+                         "\"$ADMIN\" init league >/dev/null\n"
+                         "cd league\n"
+                         "printf 'id,name\\n1,Lakeside\\n' | \"$ADMIN\" import teams -\n"
+                         "printf 'id,team,name,price\\n7,1,Ada Stone,50\\n' >f.csv\n"
+                         "\"$ADMIN\" import footballers f.csv\n"
+                         "\"$LEAGUE\" --history | cut -c 1-3,32-\n"
+                         "\"$LEAGUE\" --restore 1\n"
+                         "wc -c <data/Equipos.txt; wc -c <data/Futbolistas.txt\n"
+                         "\"$LEAGUE\" --restore 3 >/dev/null\n"
+                         "cat data/Equipos.txt data/Futbolistas.txt\n"});
+    setup.hasData = false;
+    setup.program = "/bin/sh";
+    setup.environment = {"ADMIN=" + adminRun::adminBinary(), "LEAGUE=" + adminRun::leagueBinary()};
+    harness::Result result = harness::run(setup);
+    const passwd* account = getpwuid(geteuid());
+    std::string who = "operator " + std::string(account != nullptr ? account->pw_name : "?");
+    EXPECT_EQ(result.out,
+              "data/Equipos.txt: 1 team imported from standard input (0 replaced, 1 added)\n"
+              "data/Futbolistas.txt: 1 footballer imported from f.csv (0 replaced, 1 added)\n"
+              "ID USER" +
+                  std::string(who.size() - 4, ' ') + "  TABLES\n 1 " + who + "  Equipos.txt\n 2 " +
+                  who +
+                  "  Futbolistas.txt\n"
+                  "Put back data/Equipos.txt and data/Futbolistas.txt as they were before carry "
+                  "1, undoing carries 1 and 2, as carry 3.\n"
+                  "0\n0\n"
+                  "01-Lakeside\n07-001-Ada Stone-50-0\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
 // A live table written in place after a carry is named by every command at its start, and by
 // check as a warning.
 TEST(AdminSeasonTest, ATableChangedOutsideTheLeagueIsNamed) {

@@ -74,6 +74,9 @@ const Refusal refusals[] = {
      prefix + "the password is more than 255 bytes" + passwordLimit},
     {"PasswordWithACarriageReturn", add("Ivy Lark", "ivy"), "pw6\r\n",
      prefix + "the password holds a control character" + passwordLimit},
+    // Worded as import words a NUL in a name.
+    {"PasswordWithANul", add("Ivy Lark", "ivy"), std::string("pw\0x\n", 5),
+     prefix + "the password holds a NUL byte" + passwordLimit},
     {"NoPasswordAtAll", add("Ivy Lark", "ivy"), "",
      prefix + "no password on standard input; nothing was changed\n"},
     {"PasswdOfNoUser",
@@ -116,12 +119,11 @@ const Refusal refusals[] = {
          "data/Usuarios.txt must be mended first: written back, these lines would lose what "
          "they hold; nothing was changed\n",
      {{"Usuarios.txt", "01-Alba Quill-participante-alba-pw1\n02-Rob-cronista-robert-pw2\n"}}},
+    // A folder without a users table is no league; one whose table cannot be read is.
     {"NoUsersTable",
      add("Ivy Lark", "ivy"),
      "pw6\n",
-     "data/Usuarios.txt: error: cannot read: No such file or directory; the program goes on "
-     "with an empty table\n" +
-         prefix + "no users table to change; league-admin init makes a league\n",
+     cases::noLeague("no users table (data/Usuarios.txt)", cases::folderMark, "league-admin"),
      {{"Usuarios.txt", std::nullopt}}},
 };
 
@@ -131,7 +133,11 @@ TEST_P(UserRefusalTest, LeavesTheTableAsItWas) {
     const Refusal& c = GetParam();
     harness::Setup setup = adminRun::setup(c.arguments, c.data, c.input);
     harness::Result result = harness::run(setup);
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (std::size_t mark = err.find(cases::folderMark); mark != std::string::npos) {
+        err.replace(mark, cases::folderMark.size(), result.folder);
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.data, setup.data);

@@ -16,6 +16,15 @@ std::string welcome(const std::string& name) {
 std::string cannotRead(const std::string& table) {
     return "league: cannot read data/" + table + ": No such file or directory\n";
 }
+std::string noLeague(const std::string& lacks, const std::string& folder,
+                     const std::string& program) {
+    return program + ": " + folder + " is no league: it has " + lacks + "; run " + program +
+           " in a league folder, name one with -C DIR, or make one with league-admin init\n";
+}
+std::string noUsers(const std::string& folder) {
+    return "league: " + folder +
+           " has no users yet: data/Usuarios.txt is empty; add one with league-admin user add\n";
+}
 std::string cannotWrite(const std::string& table) {
     return "league: cannot write outputfiles/" + table + ": No such file or directory\n";
 }
@@ -95,7 +104,11 @@ void expectCase(const Case& c) {
                                   << " s";
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (std::size_t mark = err.find(folderMark); mark != std::string::npos) {
+        err.replace(mark, folderMark.size(), result.folder);
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(result.exitStatus, c.status);
     // The program never makes or replaces outputfiles/ itself.
     EXPECT_STREQ(folderName(result.outputfiles), folderName(c.outputfiles));

@@ -93,6 +93,14 @@ std::string tooDear(int price, int funds);
 std::string welcome(const std::string& name);
 std::string cannotRead(const std::string& table);   // data/<table>, No such file or directory
 std::string cannotWrite(const std::string& table);  // outputfiles/<table>, No such file ...
+// What `program` says of a league folder that lacks what `lacks` names ("no data/ folder", "no
+// users table (data/Usuarios.txt)"), and of one whose users table is empty. The folder is named
+// by `folder`: the run's league folder (harness::Result::folder), or in a case's expected text
+// the mark that expectCase puts it in for.
+inline const std::string folderMark = "<the league folder>";
+std::string noLeague(const std::string& lacks, const std::string& folder = folderMark,
+                     const std::string& program = "league");
+std::string noUsers(const std::string& folder = folderMark);
 
 // Standard input that signs in with a username and a password.
 std::string signIn(const std::string& username, const std::string& password);

@@ -221,6 +221,8 @@ void collectFiles(const Scratch& scratch, Result& result) {
         result.outputs = readFolder(scratch.work() / "outputfiles");
     }
     result.data = readFolder(scratch.work() / "data");
+    std::error_code error;
+    result.folder = fs::canonical(scratch.work(), error).string();
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ struct Result {
     Files outputs;
     // The regular files of data/ afterwards, to show that inputs are never rewritten.
     Files data;
+    // The league folder's whole path, as the program's getcwd gave it: for messages that name it.
+    std::string folder;
 
     // One output file's contents, or nothing when it does not exist.
     std::optional<std::string> output(const std::string& name) const;

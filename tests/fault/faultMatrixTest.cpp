@@ -548,6 +548,41 @@ void PrintTo(const DamagedFile& c, std::ostream* os) {
     *os << c.probe->file << " " << c.kind->name;
 }
 
+void expectBoundedMemory(const harness::Result& r) {
+    long peak = reported(r, "peakKiB");
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, sanitized ? 512L * 1024 : 96L * 1024) << "peak memory in KiB";
+}
+
+// What standard error says of the damaged file.
+void expectReportOf(const Probe& p, Damage damage, const harness::Result& r) {
+    if (damage == Damage::directory) {
+        // A directory opens for reading and then reads as nothing; saying so is as good.
+        EXPECT_TRUE(r.err.empty() || r.err == "league: cannot read data/" + std::string(p.file) +
+                                                  ": Is a directory\n")
+            << r.err;
+    } else {
+        std::string expectedErr =
+            damage == Damage::missing ? cases::cannotRead(p.file) : std::string();
+        EXPECT_EQ(r.err, expectedErr);
+    }
+}
+
+// A users table missing makes no league, and an empty one a league of no users: said in one
+// line, before anything is shown. True when the damage is one of those.
+bool saidNoLeague(const Probe& p, Damage damage, const harness::Result& r) {
+    if (std::string(p.file) != "Usuarios.txt" ||
+        (damage != Damage::missing && damage != Damage::empty)) {
+        return false;
+    }
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, damage == Damage::missing
+                         ? cases::noLeague("no users table (data/Usuarios.txt)", r.folder)
+                         : cases::noUsers(r.folder));
+    return true;
+}
+
 class DamagedDataTest : public ::testing::TestWithParam<DamagedFile> {};
 
 TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
@@ -575,20 +610,12 @@ TEST_P(DamagedDataTest, GoodRecordsLoadAndMemoryStaysBounded) {
     harness::Result r = harness::run(setup);
 
     expectEndedOnItsOwn(r);
-    EXPECT_EQ(r.exitStatus, 0) << describe(r);
-    if (damage == Damage::directory) {
-        // A directory opens for reading and then reads as nothing; saying so is as good.
-        EXPECT_TRUE(r.err.empty() || r.err == "league: cannot read data/" + std::string(p.file) +
-                                                  ": Is a directory\n")
-            << r.err;
-    } else {
-        std::string expectedErr =
-            damage == Damage::missing ? cases::cannotRead(p.file) : std::string();
-        EXPECT_EQ(r.err, expectedErr);
+    expectBoundedMemory(r);
+    if (saidNoLeague(p, damage, r)) {
+        return;
     }
-    long peak = reported(r, "peakKiB");
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, sanitized ? 512L * 1024 : 96L * 1024) << "peak memory in KiB";
+    EXPECT_EQ(r.exitStatus, 0) << describe(r);
+    expectReportOf(p, damage, r);
 
     bool emptyTable =
         damage == Damage::missing || damage == Damage::directory || damage == Damage::empty;
@@ -640,7 +667,8 @@ struct HeldFile {
 };
 
 // A data file that is no regular file, or whose read fails: never a hang, and the visit goes as
-// with the file missing, only the reason differs. A FIFO would block the open without a writer
+// with the file missing, only the reason differs (the users table: as with one that holds no
+// user, since without one the folder is no league). A FIFO would block the open without a writer
 // and, with one, be read as junk; /dev/zero never ends; /proc/self/mem is a regular file whose
 // every read fails.
 struct Hostile {
@@ -704,9 +732,15 @@ TEST_P(HostileDataFileTest, EndsAsWithTheFileMissingAndSaysWhy) {
     const Probe& p = *GetParam().probe;
     const Hostile& h = *GetParam().hostile;
     harness::Setup setup = visit(p.keys);
-    setup.data.erase(p.file);
+    bool users = std::string(p.file) == "Usuarios.txt";
+    if (users) {
+        setup.data[p.file] = "\n";
+    } else {
+        setup.data.erase(p.file);
+    }
     setup.timeoutSeconds = 5;
     harness::Result missing = harness::run(setup);
+    setup.data.erase(p.file);
     HeldFile writer;
     setup.prepare = [&](const std::string& work) {
         h.make((std::filesystem::path(work) / "data" / p.file).string(), writer);
@@ -718,7 +752,7 @@ TEST_P(HostileDataFileTest, EndsAsWithTheFileMissingAndSaysWhy) {
     EXPECT_EQ(r.outputs, missing.outputs);
     EXPECT_EQ(r.exitStatus, missing.exitStatus);
     std::string named = "league: cannot read data/" + std::string(p.file) + ": ";
-    ASSERT_EQ(missing.err, named + "No such file or directory\n");
+    ASSERT_EQ(missing.err, users ? "" : named + "No such file or directory\n");
     EXPECT_EQ(r.err, named + h.reason + "\n");
 }
 

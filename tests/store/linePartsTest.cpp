@@ -1,5 +1,6 @@
-// The parts of the line format on their own: fields read from one line, lines written through
-// the block writer to a file and to a stream, the all-or-nothing file, and the byte search.
+// The parts of the line format on their own: fields read from one line, lines read through the
+// block reader, lines written through the block writer to a file and to a stream, the
+// all-or-nothing file, and the byte search.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include "store/table/atomicFile.hpp"
 #include "store/table/bytes.hpp"
 #include "store/table/fields.hpp"
+#include "store/table/lineReader.hpp"
 #include "store/table/lineWriter.hpp"
 #include "storeFiles.hpp"
 
@@ -108,6 +110,67 @@ std::string writtenFile(WriteLines writeLines) {
 }
 
 // A number written as "%0<width>d", against the C library's own formatting.
+// Lines through the block reader: whole, NUL bytes included, except that a long line (a
+// mebibyte or more) is kept only up to its first NUL, the rest counted as not kept; the next
+// line comes whole after it, and next() gives every line's text up to its NUL.
+struct ReaderCase {
+    const char* name;
+    std::string line;
+    std::size_t kept;  // of the line, its first bytes that nextWhole hands out
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::size_t mebibyte = 1 << 20;
+
+std::string withNulAt(std::size_t at, std::size_t size) {
+    std::string line(size, 'x');
+    line[at] = '\0';
+    return line;
+}
+
+const ReaderCase readerCases[] = {
+    {"ShortLineWithNuls", std::string("ab\0cd\0e", 7), 7},
+    {"LongLineWithoutNul", std::string(3 * mebibyte, 'x'), 3 * mebibyte},
+    {"LongLineWithANulNearItsStart", withNulAt(2, 3 * mebibyte), 3},
+    {"LongLineWithANulDeepInside", withNulAt(2 * mebibyte, 4 * mebibyte), 2 * mebibyte + 1},
+    {"LongLineOfNuls", std::string(5 * mebibyte, '\0'), 1},
+    {"LongLineWithTwoNuls",
+     withNulAt(10, 3 * mebibyte).replace(2 * mebibyte, 1, std::string(1, '\0')), 11},
+};
+
+class LineReaderTest : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(LineReaderTest, KeepsALongLineOnlyUpToItsFirstNul) {
+    const ReaderCase& c = GetParam();
+    std::string text = "first\n" + c.line + "\nlast\n";
+    for (bool whole : {true, false}) {
+        FILE* file = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(file, nullptr);
+        table::LineReader reader(file);
+        std::string_view line;
+        std::vector<std::string> lines;
+        std::vector<unsigned long long> notKept;
+        while (whole ? reader.nextWhole(line) : reader.next(line)) {
+            lines.emplace_back(line);
+            notKept.push_back(reader.notKept());
+        }
+        EXPECT_EQ(reader.error(), 0);
+        std::fclose(file);
+        std::string expected = c.line.substr(0, whole ? c.kept : c.line.find('\0'));
+        ASSERT_EQ(lines.size(), 3U) << (whole ? "nextWhole" : "next");
+        EXPECT_EQ(lines[0], "first");
+        EXPECT_TRUE(lines[1] == expected) << "a line of " << lines[1].size() << " bytes";
+        EXPECT_EQ(lines[2], "last");
+        EXPECT_EQ(notKept, (std::vector<unsigned long long>{0, c.line.size() - c.kept, 0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineReaderTest, testing::ValuesIn(readerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LineWriterTest, NumbersAreWrittenAsPrintfWritesThem) {
     const int values[] = {0, 1, -1, 7, 42, -42, 99, 100, 999, 1000, 123456789, INT_MAX, INT_MIN};
     const int widths[] = {0, 2, 3};

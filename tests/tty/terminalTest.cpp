@@ -44,6 +44,9 @@ class TerminalTest : public ::testing::Test {
         }
         dir_ = tty::makeLeague("league-tty", tables);
         ASSERT_FALSE(dir_.empty());
+        for (const std::string& name : folderFiles()) {
+            fs::create_directory(fs::path(dir_) / "data" / name);
+        }
         pane_ = std::make_unique<Pane>(dir_);
         std::string why = pane_->start(dir_, paneCommand());
         if (!why.empty()) {
@@ -51,8 +54,9 @@ class TerminalTest : public ::testing::Test {
         }
     }
 
-    // The data files left out of the scratch league.
+    // The data files left out of the scratch league, and those of them that stand as folders.
     virtual std::vector<std::string> missingFiles() { return {}; }
+    virtual std::vector<std::string> folderFiles() { return {}; }
 
     // The shell survives Ctrl-C and Ctrl-\ (a trap, not an ignored signal, so league still gets
     // them) and shows, after league, its exit status and the terminal's modes.
@@ -187,12 +191,18 @@ struct UnreadableCase {
     // The lines the screen shows then; on its top line when a clear came just before them.
     std::string shown;
     bool onTop;
+    // The files left out stand as folders, which cannot be read: a folder without a users
+    // table is no league, one whose table cannot be read is.
+    bool asFolders = false;
 };
 
 class UnreadableOnScreenTest : public TerminalTest,
                                public ::testing::WithParamInterface<UnreadableCase> {
   protected:
     std::vector<std::string> missingFiles() override { return GetParam().missing; }
+    std::vector<std::string> folderFiles() override {
+        return GetParam().asFolders ? GetParam().missing : std::vector<std::string>{};
+    }
 };
 
 TEST_P(UnreadableOnScreenTest, StaysOnTheScreen) {
@@ -216,12 +226,20 @@ TEST_P(UnreadableOnScreenTest, StaysOnTheScreen) {
     }
 }
 
-std::string unreadable(const std::string& table) {
-    return "league: cannot read data/" + table + ": No such file or directory\n";
+std::string unreadable(const std::string& table,
+                       const std::string& reason = "No such file or directory") {
+    return "league: cannot read data/" + table + ": " + reason + "\n";
 }
 
 const UnreadableCase unreadableCases[] = {
-    {"Users", {"Usuarios.txt"}, "", "", {}, unreadable("Usuarios.txt") + "Username:", true},
+    {"Users",
+     {"Usuarios.txt"},
+     "",
+     "",
+     {},
+     unreadable("Usuarios.txt", "Is a directory") + "Username:",
+     true,
+     true},
     {"CronistaTeams",
      {"Equipos.txt"},
      "cass",

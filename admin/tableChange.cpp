@@ -24,15 +24,6 @@ bool refusedLock(const season::Result<season::Locks>& attempt, const char* uncha
     return true;
 }
 
-bool lockLeague(season::Locks& locks, const char* unchanged) {
-    season::Result<season::Locks> tables = season::lockEverything();
-    if (refusedLock(tables, unchanged)) {
-        return false;
-    }
-    locks = std::move(*tables);
-    return true;
-}
-
 bool lockTable(season::Locks& locks, const char* table, const char* unchanged) {
     season::Result<season::Locks> lock = season::lockTables(std::span(&table, 1));
     if (lock) {
@@ -41,8 +32,7 @@ bool lockTable(season::Locks& locks, const char* table, const char* unchanged) {
     }
     if (lock.failure().busy()) {
         std::fprintf(stderr,
-                     "league-admin: another session or command is changing %s; try again when it "
-                     "ends; %s\n",
+                     "league-admin: another command is changing %s; try again when it ends; %s\n",
                      table, unchanged);
         return false;
     }

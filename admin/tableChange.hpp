@@ -7,12 +7,6 @@
 
 namespace admin {
 
-// Takes every table's lock of the league into `locks`, so that no other operator's long work on
-// a table (an import, a restore) runs while this one reads and replaces its table. False, with
-// the reason on standard error ending in "; `unchanged`", when another process holds one or
-// they cannot be taken.
-bool lockLeague(season::Locks& locks, const char* unchanged);
-
 // Takes the lock of the one data table `table` into `locks`, against a second command that would
 // change it meanwhile (an import, an edit). False, with the reason on standard error ending in
 // "; `unchanged`", when another process holds it or it cannot be taken.

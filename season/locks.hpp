@@ -40,7 +40,8 @@ class Locks {
 // store/leagueFiles.hpp names them: "data/Plantillas.txt" is locked through
 // .season/locks/Plantillas.lock). When another process holds any, the failure is busy() and
 // none is held. No session holds one: they are an operator's, for long work on a table (an
-// import, a restore takes every one: lockEverything), so that no second such work meets it.
+// import or an edit its own; a restore every one: lockEverything), so that no second such work
+// meets it.
 Result<Locks> lockTables(std::span<const char* const> tables);
 Result<Locks> lockEverything();
 

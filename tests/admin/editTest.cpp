@@ -317,7 +317,7 @@ TEST(EditTest, TheTablesLockKeepsItOut) {
     setup.wrapper = {"flock", "--nonblock", ".season/locks/Equipos.lock"};
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.err,
-              "league-admin: another session or command is changing data/Equipos.txt; try again "
+              "league-admin: another command is changing data/Equipos.txt; try again "
               "when it ends; nothing was changed\n");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.data, setup.data);

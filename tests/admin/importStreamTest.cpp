@@ -103,7 +103,7 @@ TEST(ImportLockTest, TheTablesLockKeepsASecondChangeOut) {
         harness::Files expected = setup.data;
         if (std::string(lock) == "Equipos.lock") {
             EXPECT_EQ(result.err,
-                      "league-admin: another session or command is changing data/Equipos.txt; "
+                      "league-admin: another command is changing data/Equipos.txt; "
                       "try again when it ends; nothing was imported\n");
             EXPECT_EQ(result.exitStatus, 1);
         } else {

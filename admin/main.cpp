@@ -252,6 +252,35 @@ bool isGroup(std::string_view word) {
         commandForms, [word](const CommandForm& form) { return groupOf(form.words) == word; });
 }
 
+// An option that belongs to one command: given with another, it is a usage error.
+struct OwnOption {
+    const char* name;
+    const char* ownerName;
+    Action owner;
+    bool given;
+};
+
+// Returns 0 when every option given is one of `form`'s command, else the exit status of the
+// usage error it reported.
+int checkOwnOptions(const Options& options, const CommandForm& form) {
+    const OwnOption ownOptions[] = {
+        {"--demo", "init", Action::init, options.demo},
+        {"--strict", "check", Action::check, options.strict},
+        {"--cut", "import", Action::import, options.cut},
+        {"--dash", "import", Action::import, options.dash != nullptr},
+        {"--columns", "import", Action::import, options.columns != nullptr},
+        {"--with-rosters", "user remove", Action::userRemove, options.withRosters},
+        {"--with-passwords", "export", Action::exportTable, options.withPasswords},
+    };
+    for (const OwnOption& option : ownOptions) {
+        if (option.given && form.action != option.owner) {
+            return usage(quotedWord(option.name) + " is an option of " + option.ownerName +
+                         ", not of " + quotedWord(form.words));
+        }
+    }
+    return 0;
+}
+
 // Returns 0 when the words are a command with the arguments and options it takes, else the
 // exit status of the usage error it reported.
 int parseCommand(const Options& options, Command& command) {
@@ -280,28 +309,8 @@ int parseCommand(const Options& options, Command& command) {
     if (given > form->most) {
         return usage("unexpected argument " + quotedWord(command.arguments[form->most]));
     }
-    if (options.demo && form->action != Action::init) {
-        return usage("'--demo' is an option of init, not of " + quotedWord(form->words));
-    }
-    if (options.strict && form->action != Action::check) {
-        return usage("'--strict' is an option of check, not of " + quotedWord(form->words));
-    }
-    const std::pair<bool, const char*> importOnly[] = {{options.cut, "--cut"},
-                                                       {options.dash != nullptr, "--dash"},
-                                                       {options.columns != nullptr, "--columns"}};
-    for (auto [asked, name] : importOnly) {
-        if (asked && form->action != Action::import) {
-            return usage(quotedWord(name) + " is an option of import, not of " +
-                         quotedWord(form->words));
-        }
-    }
-    if (options.withRosters && form->action != Action::userRemove) {
-        return usage("'--with-rosters' is an option of user remove, not of " +
-                     quotedWord(form->words));
-    }
-    if (options.withPasswords && form->action != Action::exportTable) {
-        return usage("'--with-passwords' is an option of export, not of " +
-                     quotedWord(form->words));
+    if (int status = checkOwnOptions(options, *form); status != 0) {
+        return status;
     }
     bool namesTable = form->action == Action::exportTable || form->action == Action::edit;
     if (namesTable && !(command.table = admin::exportTableNamed(command.arguments[0]))) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "consoleCase.hpp"
@@ -84,20 +86,24 @@ TEST_F(ImportTerminalTest, ALongReadShowsItsProgressOnOneLine) {
         << screen;
 }
 
-// A file's lines are counted: the line says of how many. A gigabyte of a sparse file's zeros in
-// one field takes the read over a second.
+// A file's lines are counted: the line says of how many. strace holds the file's first read for
+// a second and a half, so the read takes over a second on any machine.
 TEST_F(ImportTerminalTest, AFileShowsOfHowManyLines) {
-    fs::path csv = dir_ / "sparse.csv";
-    std::ofstream(csv, std::ios::binary) << "id,name\n1,A\n2,";
-    fs::resize_file(csv, std::uintmax_t{1} << 30);
-    std::optional<std::string> shown = run("ADMIN import teams sparse.csv");
+    if (access("/usr/bin/strace", X_OK) != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    std::ofstream(dir_ / "slow.csv", std::ios::binary)
+        << "id,name\n1,A\n2,A name longer than a team's\n";
+    std::optional<std::string> shown =
+        run("/usr/bin/strace -f -qq -o /dev/null -P \"$PWD/slow.csv\" -e trace=pread64 "
+            "-e inject=pread64:delay_exit=1500000:when=1 ADMIN import teams slow.csv");
     if (!shown) {
         GTEST_SKIP() << "tmux cannot start here, so the terminal is not tested";
     }
     const std::string& screen = *shown;
-    EXPECT_EQ(progressLines(screen), std::vector<std::string>{"sparse.csv: 3 of 3 lines read"})
+    EXPECT_EQ(progressLines(screen), std::vector<std::string>{"slow.csv: 3 of 3 lines read"})
         << screen;
-    EXPECT_NE(screen.find("sparse.csv:3: error: the name"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("slow.csv:3: error: the name"), std::string::npos) << screen;
 }
 
 TEST_F(ImportTerminalTest, NothingShowsWhenStandardErrorIsNoTerminal) {

@@ -16,6 +16,7 @@
 #include "console/sessionSignals.hpp"
 #include "cronista/cronistaMenu.hpp"
 #include "entry/persist.hpp"
+#include "entry/pointsCarry.hpp"
 #include "participant/participantMenu.hpp"
 #include "store/cleanScan.hpp"
 #include "store/leagueFiles.hpp"
@@ -109,6 +110,8 @@ void runSession(const User& user, const entry::SessionOptions& options) {
     enterConsole(user);
     if (options.persist && !kept.empty()) {
         entry::carrySession(kept, std::string(field(user.username)));
+        // What a cronista scored, put into the points table as it stands now.
+        entry::carryPoints(std::string(field(user.username)));
     }
 }
 

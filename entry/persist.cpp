@@ -106,18 +106,6 @@ std::string tablesText(const season::Record& carry) {
     return text;
 }
 
-// A carry that stands, with what went wrong after its swap.
-void reportCarried(const season::CarryOutcome& outcome) {
-    for (const std::string& warning : outcome.warnings) {
-        warn(warning);
-    }
-    if (outcome.unfinished) {
-        console::reportFailure("carried as carry " + std::to_string(outcome.id) +
-                               "; finishing it failed: " + outcome.unfinished->text() +
-                               " (the next start finishes it)");
-    }
-}
-
 bool lockedOut(const season::Result<season::Locks>& attempt) {
     if (attempt) {
         return false;
@@ -141,6 +129,17 @@ bool cannotWriteLeagueFolder(const season::Result<season::Locks>& attempt) {
 }
 
 }  // namespace
+
+void reportCarried(const season::CarryOutcome& outcome) {
+    for (const std::string& warning : outcome.warnings) {
+        warn(warning);
+    }
+    if (outcome.unfinished) {
+        console::reportFailure("carried as carry " + std::to_string(outcome.id) +
+                               "; finishing it failed: " + outcome.unfinished->text() +
+                               " (the next start finishes it)");
+    }
+}
 
 std::span<const Kept> keptBy(std::string_view role) {
     if (role == "participante") {

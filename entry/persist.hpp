@@ -33,6 +33,10 @@ bool openSession(std::span<const Kept> kept, bool persist, season::Locks& locks)
 // as such: "carried as carry N; finishing it failed: ...".
 void carrySession(std::span<const Kept> kept, const std::string& user);
 
+// Reports what went wrong with a carry that stands: the history's warnings, and a finish that
+// failed after its swap ("carried as carry N; finishing it failed: ...", exit status 1).
+void reportCarried(const season::CarryOutcome& outcome);
+
 // Finishes or rolls back a carry that an earlier run left unfinished. What the start found to
 // warn of (a table changed outside the league) is held for showStartWarnings.
 void recoverLeague();

@@ -1,8 +1,12 @@
 // The standings as aligned text and as CSV.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "matchday/cells.hpp"
 #include "matchday/standings.hpp"
@@ -22,8 +26,17 @@ constexpr std::string_view noResultCsv;
 struct Layout {
     std::vector<std::size_t> widths;
     std::vector<std::size_t> starts;
-    std::size_t bytes = 0;  // a line's, its line feed included
+    std::vector<std::size_t> ends;  // of each matchday's column: where its numbers end
+    std::size_t bytes = 0;          // a line's, its line feed included
 };
+
+// The columns of the matchdays stand between the four before them and the three after: a
+// row's cells there are its points, walked straight, where every other cell takes its own way.
+constexpr std::size_t firstMatchday = 4;
+
+bool isMatchday(const cells::Column& column) {
+    return column.kind == cells::Column::Kind::matchday;
+}
 
 // The widest cell of each column, header included: a name by its characters, a number column
 // by its least and greatest numbers, the widest of which a number's characters give.
@@ -32,17 +45,37 @@ Layout layoutOf(const Standings& standings, const std::vector<cells::Column>& co
     layout.widths.assign(columns.size(), 0);
     std::vector<int> least(columns.size(), 0);
     std::vector<int> most(columns.size(), 0);
-    cells::forEachCell(standings, columns,
-                       [&](std::size_t r, std::size_t c, const cells::Cell& cell) {
-                           std::size_t& width = layout.widths[c];
-                           if (r == 0 || cell.kind == cells::Cell::Kind::text ||
-                               cell.kind == cells::Cell::Kind::none) {
-                               width = std::max(width, cells::widthOf(cell, noResultText));
-                           } else {
-                               least[c] = std::min(least[c], cell.number);
-                               most[c] = std::max(most[c], cell.number);
-                           }
-                       });
+    auto measure = [&](std::size_t c, const cells::Cell& cell) {
+        std::size_t& width = layout.widths[c];
+        if (cell.kind == cells::Cell::Kind::text || cell.kind == cells::Cell::Kind::none) {
+            width = std::max(width, cells::widthOf(cell, noResultText));
+        } else {
+            least[c] = std::min(least[c], cell.number);
+            most[c] = std::max(most[c], cell.number);
+        }
+    };
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        layout.widths[c] = cells::widthOf(cells::headerOf(standings, columns[c]), noResultText);
+    }
+    std::size_t shown = standings.matchdays.size();
+    for (std::size_t r = 0; r < standings.rows.size(); ++r) {
+        const Standing& row = standings.rows[r];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (!isMatchday(columns[c])) {
+                measure(c, cells::cellOf(standings, row, r + 1, columns[c]));
+            }
+        }
+        const std::optional<int>* points = standings.pointsOf(row).data();
+        for (std::size_t d = 0; d < shown; ++d) {
+            std::size_t c = firstMatchday + d;
+            if (points[d].has_value()) {
+                least[c] = std::min(least[c], *points[d]);
+                most[c] = std::max(most[c], *points[d]);
+            } else {
+                layout.widths[c] = std::max(layout.widths[c], noResultText.size());
+            }
+        }
+    }
     for (std::size_t c = 0; c < columns.size(); ++c) {
         std::size_t digits = std::max(cells::digitsOf(least[c]), cells::digitsOf(most[c]));
         if (columns[c].kind == cells::Column::Kind::id) {
@@ -55,20 +88,35 @@ Layout layoutOf(const Standings& standings, const std::vector<cells::Column>& co
     }
     // The last column has no separator after it, but a line feed.
     layout.bytes -= columns.empty() ? 0 : 1;
+    for (std::size_t d = 0; d < shown; ++d) {
+        layout.ends.push_back(layout.starts[firstMatchday + d] + layout.widths[firstMatchday + d]);
+    }
     return layout;
 }
 
 // Writes `number` so that it ends at `end`, zero-filled to `zeros` characters as "%0*d" would,
 // and returns where it starts.
-char* writeBack(char* end, int number, std::size_t zeros = 0) {
-    // Two digits at a time halve the divisions.
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+// Two digits at a time halve the divisions.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+std::uint64_t digitAt(char digit) {
+    return static_cast<unsigned char>(digit);
+}
+
+inline char* writeBack(char* end, int number, std::size_t zeros = 0) {
+    const char* pairs = digitPairs;
     unsigned magnitude =
         number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
     char* at = end;
+    // Most numbers of the standings are below 10,000: two pairs at most, without a loop.
+    if (magnitude >= 100 && magnitude < 10000) {
+        at -= 2;
+        std::memcpy(at, pairs + std::size_t{2} * (magnitude % 100), 2);
+        magnitude /= 100;
+    }
     for (; magnitude >= 100; magnitude /= 100) {
         at -= 2;
         std::memcpy(at, pairs + std::size_t{2} * (magnitude % 100), 2);
@@ -87,6 +135,41 @@ char* writeBack(char* end, int number, std::size_t zeros = 0) {
         *--at = '-';
     }
     return at;
+}
+
+// Lays `points` so that it ends at `end` with blanks before it, in the five bytes before `end`:
+// a matchday's column is at least three wide, as its header "MD1" is, and two blanks part it
+// from the one before. The points of a matchday differ in their digits from cell to cell, so
+// they are laid without a branch on them: four digits in the bytes of one word, held in a
+// register, the leading zeros turned to blanks and a sign put before.
+inline void layPoints(char* end, int points) {
+    std::uint64_t negative = points < 0 ? 1 : 0;
+    auto magnitude = static_cast<std::uint32_t>(
+        (static_cast<std::uint32_t>(points) ^ (0U - static_cast<std::uint32_t>(negative))) +
+        static_cast<std::uint32_t>(negative));
+    if (magnitude >= 10000) {
+        writeBack(end, points);
+        return;
+    }
+    // Byte 0 the sign's place, bytes 1 to 4 the digits, most significant first: two pairs of
+    // digits read from the table, never from what was just stored.
+    const char* high = digitPairs + std::size_t{2} * (magnitude / 100);
+    const char* low = digitPairs + std::size_t{2} * (magnitude % 100);
+    std::uint64_t word = std::uint64_t{' '} | digitAt(high[0]) << 8 | digitAt(high[1]) << 16 |
+                         digitAt(low[0]) << 24 | digitAt(low[1]) << 32;
+    unsigned zeros = 3U - static_cast<unsigned>(magnitude >= 10) -
+                     static_cast<unsigned>(magnitude >= 100) -
+                     static_cast<unsigned>(magnitude >= 1000);
+    // Leading zeros become blanks ('0' ^ ('0' ^ ' ')), and the byte before the first digit the
+    // sign.
+    std::uint64_t leading = ((std::uint64_t{1} << (8 * zeros)) - 1) << 8;
+    word ^= leading & 0x1010101010101010ULL;
+    word |= (negative * std::uint64_t{'-' ^ ' '}) << (8 * zeros);
+    char bytes[5];
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        bytes[i] = static_cast<char>(word >> (8 * i));
+    }
+    std::memcpy(end - sizeof bytes, bytes, sizeof bytes);
 }
 
 // Room for the bytes beyond their characters of a roster's and an owner's name.
@@ -137,40 +220,124 @@ void writeCsvText(table::LineWriter& out, std::string_view text) {
     out.append("\"");
 }
 
+// Lays the cell of column `c` of the row ranked `rank` (0 for the header) into `line`, and
+// returns the bytes that it takes beyond its characters.
+std::size_t layOne(char* line, const Standings& standings,
+                   const std::vector<cells::Column>& columns, const Layout& layout,
+                   std::size_t rank, std::size_t c) {
+    cells::Cell cell = rank == 0
+                           ? cells::headerOf(standings, columns[c])
+                           : cells::cellOf(standings, standings.rows[rank - 1], rank, columns[c]);
+    return layCell(line + layout.starts[c], layout.widths[c], cell, cells::isText(columns[c]));
+}
+
+// Lays the row ranked `rank` (0 for the header) into `line`, blank-filled and `layout.bytes +
+// longestNames` long, and returns its length, its line feed included. A row's points are laid
+// straight from its results, the bulk of the standings.
+std::size_t layRow(char* line, const Standings& standings,
+                   const std::vector<cells::Column>& columns, const Layout& layout,
+                   std::size_t rank) {
+    std::size_t extra = 0;  // the bytes that names in UTF-8 take beyond their characters
+    std::size_t shown = standings.matchdays.size();
+    for (std::size_t c = 0; c < firstMatchday; ++c) {
+        extra += layOne(line + extra, standings, columns, layout, rank, c);
+    }
+    if (rank == 0) {
+        for (std::size_t c = firstMatchday; c < firstMatchday + shown; ++c) {
+            layOne(line + extra, standings, columns, layout, rank, c);
+        }
+    } else {
+        const std::optional<int>* points = standings.pointsOf(standings.rows[rank - 1]).data();
+        const std::size_t* ends = layout.ends.data();
+        char* at = line + extra;
+        for (std::size_t d = 0; d < shown; ++d) {
+            if (points[d].has_value()) {
+                layPoints(at + ends[d], *points[d]);
+            } else {
+                at[ends[d] - 1] = noResultText[0];
+            }
+        }
+    }
+    for (std::size_t c = firstMatchday + shown; c < columns.size(); ++c) {
+        extra += layOne(line + extra, standings, columns, layout, rank, c);
+    }
+    line[layout.bytes + extra - 1] = '\n';
+    return layout.bytes + extra;
+}
+
+// The bytes that the row ranked `rank` takes beyond its characters: its names' in UTF-8.
+std::size_t extraOf(const Standings& standings, std::size_t rank) {
+    const Standing& row = standings.rows[rank - 1];
+    std::string_view roster = cells::textOf(row.roster);
+    std::string_view owner = cells::textOf(row.owner);
+    return roster.size() - cells::widthOf(roster) + owner.size() - cells::widthOf(owner);
+}
+
+// Lays the rows ranked `from` to `to` - 1, blank-filled, into `text`, from the offset of each
+// (`offsets`, by rank).
+void layRows(char* text, const Standings& standings, const std::vector<cells::Column>& columns,
+             const Layout& layout, const std::vector<std::size_t>& offsets, std::size_t from,
+             std::size_t to) {
+    std::memset(text + offsets[from], ' ', offsets[to] - offsets[from]);
+    for (std::size_t rank = from; rank < to; ++rank) {
+        layRow(text + offsets[rank], standings, columns, layout, rank);
+    }
+}
+
+// Runs `lay(from, to)` over the ranks from 1 to `rows`, in a few hands at once where the rows
+// are many: no two rows share a byte, and the cells are the bulk of the work.
+template <class Lay>
+void inHands(std::size_t rows, Lay lay) {
+    constexpr std::size_t rowsForAHand = 2048;
+    std::size_t hands = std::clamp<std::size_t>(rows / rowsForAHand, 1,
+                                                std::max(1U, std::thread::hardware_concurrency()));
+    hands = std::min<std::size_t>(hands, 4);
+    auto part = [&](std::size_t k) { return 1 + rows * k / hands; };
+    std::vector<std::thread> others;
+    for (std::size_t k = 1; k < hands; ++k) {
+        try {
+            others.emplace_back([&lay, &part, k] { lay(part(k), part(k + 1)); });
+        } catch (const std::system_error&) {
+            lay(part(k), part(k + 1));
+        }
+    }
+    lay(part(0), part(1));
+    for (std::thread& hand : others) {
+        hand.join();
+    }
+}
+
 }  // namespace
 
 // A name stands on the left of its column, a number on the right; the last column is a number,
-// so no line ends in blanks. Each line is laid out whole in a blank line, then written.
-bool writeText(std::FILE* stream, const Standings& standings) try {
+// so no line ends in blanks. Each row is laid out whole in the text, at an offset that the names
+// before it give, then the text is written.
+void renderText(table::LineWriter& out, const Standings& standings) try {
     std::vector<cells::Column> columns = cells::columnsOf(standings);
     Layout layout = layoutOf(standings, columns);
-    table::LineWriter out(stream);
     cells::writeTitle(out, standings);
     out.append("\n\n");
-    std::string line;
-    std::size_t extra = 0;  // the bytes that names in UTF-8 take beyond their characters
-    cells::forEachCell(standings, columns,
-                       [&](std::size_t /*r*/, std::size_t c, const cells::Cell& cell) {
-                           if (c == 0) {
-                               line.assign(layout.bytes + longestNames, ' ');
-                               extra = 0;
-                           }
-                           extra += layCell(line.data() + layout.starts[c] + extra,
-                                            layout.widths[c], cell, cells::isText(columns[c]));
-                           if (c + 1 == columns.size()) {
-                               line.resize(layout.bytes + extra);
-                               line.back() = '\n';
-                               cells::writeText(out, line);
-                           }
-                       });
-    return cells::finish(out, stream);
+    std::size_t rows = standings.rows.size();
+    std::vector<std::size_t> offsets(rows + 2, 0);
+    offsets[1] = layout.bytes + longestNames;
+    for (std::size_t rank = 1; rank <= rows; ++rank) {
+        offsets[rank + 1] = offsets[rank] + layout.bytes + extraOf(standings, rank);
+    }
+    std::unique_ptr<char[]> text(new char[offsets[rows + 1]]);
+    std::memset(text.get(), ' ', offsets[1]);
+    std::size_t header = layRow(text.get(), standings, columns, layout, 0);
+    inHands(rows, [&](std::size_t from, std::size_t to) {
+        layRows(text.get(), standings, columns, layout, offsets, from, to);
+    });
+    cells::writeText(out, std::string_view(text.get(), header));
+    cells::writeText(out,
+                     std::string_view(text.get() + offsets[1], offsets[rows + 1] - offsets[1]));
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
 }
 
-bool writeCsv(std::FILE* stream, const Standings& standings) try {
+void renderCsv(table::LineWriter& out, const Standings& standings) try {
     std::vector<cells::Column> columns = cells::columnsOf(standings);
-    table::LineWriter out(stream);
     cells::forEachCell(standings, columns,
                        [&](std::size_t /*r*/, std::size_t c, const cells::Cell& cell) {
                            if (c > 0) {
@@ -185,9 +352,20 @@ bool writeCsv(std::FILE* stream, const Standings& standings) try {
                                out.append("\r\n");
                            }
                        });
-    return cells::finish(out, stream);
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
+}
+
+bool writeText(std::FILE* stream, const Standings& standings) {
+    table::LineWriter out(stream);
+    renderText(out, standings);
+    return cells::finish(out, stream);
+}
+
+bool writeCsv(std::FILE* stream, const Standings& standings) {
+    table::LineWriter out(stream);
+    renderCsv(out, standings);
+    return cells::finish(out, stream);
 }
 
 }  // namespace matchday

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/table/bytes.hpp"
 #include "store/table/lineReader.hpp"
 #include "store/table/numbers.hpp"
 
@@ -39,9 +40,62 @@ bool numberAsWritten(std::string_view field, bool last) {
     return at == field.size() && table::fits32Bits(negative, magnitude);
 }
 
+// The line as the writers write it, which nearly every line is: three runs of one to nine
+// digits, two '-' between them and a minus sign perhaps before the last. A line of the line
+// reader's, of up to 16 bytes, is looked at in one block of 16 (readable behind it:
+// lineReader.hpp), as masks of its digits and its '-'.
+bool isShortWrittenForm(std::string_view line) {
+    if (line.size() > 16) {
+        return false;
+    }
+    auto valid = static_cast<unsigned>((1U << line.size()) - 1);
+    unsigned digits = table::inRange16(line.data(), '0', '9') & valid;
+    unsigned dashes = table::matches16(line.data(), '-') & valid;
+    int count = __builtin_popcount(dashes);
+    if ((digits | dashes) != valid || (count != 2 && count != 3)) {
+        return false;
+    }
+    int first = __builtin_ctz(dashes);
+    unsigned rest = dashes & (dashes - 1);
+    int second = __builtin_ctz(rest);
+    unsigned sign = rest & (rest - 1);
+    // The third '-', if any, is the last field's sign, right after the second.
+    int last = sign != 0 ? __builtin_ctz(sign) : second;
+    int size = static_cast<int>(line.size());
+    return first >= 1 && first <= 9 && second - first - 1 >= 1 && second - first - 1 <= 9 &&
+           last - second <= 1 && size - last - 1 >= 1 && size - last - 1 <= 9;
+}
+
+bool isWrittenForm(std::string_view line) {
+    const char* at = line.data();
+    const char* end = at + line.size();
+    for (int field = 0; field < 3; ++field) {
+        if (field == 2 && at < end && *at == '-') {
+            ++at;
+        }
+        const char* digits = at;
+        while (at < end && table::isDigit(*at)) {
+            ++at;
+        }
+        if (at == digits || at - digits > 9) {
+            return false;
+        }
+        if (field < 2) {
+            if (at == end || *at != '-') {
+                return false;
+            }
+            ++at;
+        }
+    }
+    return at == end;
+}
+
 }  // namespace
 
 bool readsAsWritten(std::string_view line) {
+    if (isWrittenForm(line)) {
+        return true;
+    }
     if (line.ends_with('\r') || line.find('\0') != std::string_view::npos) {
         return false;
     }
@@ -77,7 +131,7 @@ FaultyLines faultyLines(const char* path) {
     while (reader.nextWhole(line)) {
         consumed += static_cast<long long>(line.size()) + 1;
         ++number;
-        if (!readsAsWritten(line)) {
+        if (!isShortWrittenForm(line) && !readsAsWritten(line)) {
             note(number);
         }
     }

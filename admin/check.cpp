@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "admin/checkScored.hpp"
 #include "admin/ids.hpp"
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
@@ -304,6 +305,7 @@ int check(const CheckOptions& options) {
     std::optional<References> references;
     readLeague(league, report, [&] { references.emplace(findReferences(league)); });
     reportReferences(league, *references, report);
+    checkScored(league, report);
     checkPendingWork(league, report);
     if (!report.print(stdout)) {
         std::fprintf(stderr, "league-admin: cannot write the report: %s\n", std::strerror(errno));

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "admin/check.hpp"
+#include "admin/commands.hpp"
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
+#include "admin/matchday.hpp"
 #include "admin/setting.hpp"
+#include "admin/standings.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
 
@@ -23,55 +26,14 @@
 
 namespace {
 
-void printHelp() {
-    std::fputs(
-        "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
-        "Start a league, check its tables, manage its users, and import and export its tables\n"
-        "as CSV. A league folder holds the tables in data/ and what league writes in\n"
-        "outputfiles/; it is the working directory unless -C or DIR names another.\n"
-        "\n"
-        "Commands:\n"
-        "  init [--demo] [DIR]          make a new league in DIR: empty tables and a\n"
-        "                               configuration, or with --demo the demo league\n"
-        "  check [--strict] [DIR]       report what in the tables will not work as expected\n"
-        "  user add NAME USERNAME ROLE  add a user; ROLE is participante, cronista or\n"
-        "                               administrador\n"
-        "  user passwd USERNAME         give a user a new password\n"
-        "  user remove USERNAME         remove a user\n"
-        "  user list                    list the users, without their passwords\n"
-        "  import teams FILE            put the teams or footballers of a CSV file into their\n"
-        "  import footballers FILE      table: a line whose id the table holds replaces that\n"
-        "                               record, a new id is added; - reads standard input\n"
-        "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
-        "                               is users, configuration, rosters, membership,\n"
-        "                               footballers or teams\n"
-        "  setting history [N]          show how many carries the history keeps, or keep N\n"
-        "A password is read from the terminal, twice and without echo, or else as one line of\n"
-        "standard input; never from the command line. A CSV file to import starts with a\n"
-        "header row naming its columns: id,name for teams, id,team,name,price,value for\n"
-        "footballers (value may be left out); other columns are ignored.\n"
-        "\n"
-        "Options:\n"
-        "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
-        "      --demo           init: fill the new league with the demo league\n"
-        "      --strict         check: count warnings as errors\n"
-        "      --columns=MAP    import: the header names of the columns, as COLUMN=NAME\n"
-        "                       pairs separated by commas (id=Number,name=Player)\n"
-        "      --cut            import: cut a name longer than its field at its width\n"
-        "      --dash=CHAR      import: put CHAR in the place of each '-' in a footballer's\n"
-        "                       name, which cannot hold one\n"
-        "      --with-passwords\n"
-        "                       export users: the passwords too, which the table keeps in\n"
-        "                       the clear; a new FILE is readable by its owner alone\n"
-        "      --help           display this help and exit\n"
-        "      --version        output version information and exit\n"
-        "\n"
-        "Exit status: 0 when the command did its work (check: found no error), 1 when it was\n"
-        "refused or failed (check: found an error), 2 for a usage error.\n",
-        stdout);
-}
+using admin::Action;
+using admin::CommandForm;
+using admin::formOf;
+using admin::groupOf;
+using admin::isGroup;
+using admin::subcommandsOf;
 
-const console::Program program = {"league-admin", LEAGUE_VERSION, printHelp};
+const console::Program program = {"league-admin", LEAGUE_VERSION, admin::printHelp};
 
 int usage(const std::string& problem) {
     return console::usageError(program, problem);
@@ -87,6 +49,10 @@ struct Options {
     const char* dash = nullptr;
     const char* columns = nullptr;
     bool withPasswords = false;
+    bool empty = false;
+    const char* matchday = nullptr;
+    const char* format = nullptr;
+    const char* output = nullptr;
     std::vector<std::string_view> words;  // the command and its arguments
 };
 
@@ -98,7 +64,10 @@ int parseOptions(int argc, char** argv, Options& options) {
         cutOption,
         dashOption,
         columnsOption,
-        passwordsOption
+        passwordsOption,
+        emptyOption,
+        matchdayOption,
+        formatOption
     };
     static constexpr option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
@@ -107,9 +76,13 @@ int parseOptions(int argc, char** argv, Options& options) {
         {"dash", required_argument, nullptr, dashOption},
         {"columns", required_argument, nullptr, columnsOption},
         {"with-passwords", no_argument, nullptr, passwordsOption},
+        {"empty", no_argument, nullptr, emptyOption},
+        {"matchday", required_argument, nullptr, matchdayOption},
+        {"format", required_argument, nullptr, formatOption},
+        {"output", required_argument, nullptr, 'o'},
     };
     static constexpr auto longOptions = console::withCommonOptions(ownOptions);
-    console::OptionParser parser(program, argc, argv, longOptions, options.common);
+    console::OptionParser parser(program, argc, argv, longOptions, options.common, "o:");
     for (int option; (option = parser.next()) != -1;) {
         switch (option) {
             case demoOption:
@@ -130,6 +103,18 @@ int parseOptions(int argc, char** argv, Options& options) {
             case passwordsOption:
                 options.withPasswords = true;
                 break;
+            case emptyOption:
+                options.empty = true;
+                break;
+            case matchdayOption:
+                options.matchday = parser.argument();
+                break;
+            case formatOption:
+                options.format = parser.argument();
+                break;
+            case 'o':
+                options.output = parser.argument();
+                break;
             default:
                 break;
         }
@@ -141,92 +126,49 @@ int parseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-enum class Action {
-    init,
-    check,
-    userAdd,
-    userPasswd,
-    userRemove,
-    userList,
-    settingHistory,
-    import,
-    exportTable
-};
-
-// What a command's words name, and how many arguments it takes after them.
-struct CommandForm {
-    std::string_view words;  // "init", "user add"
-    Action action;
-    std::size_t least;
-    std::size_t most;
-    const char* operands;
-};
-
-constexpr CommandForm commandForms[] = {
-    {"init", Action::init, 0, 1, "[DIR]"},
-    {"check", Action::check, 0, 1, "[DIR]"},
-    {"user add", Action::userAdd, 3, 3, "NAME USERNAME ROLE"},
-    {"user passwd", Action::userPasswd, 1, 1, "USERNAME"},
-    {"user remove", Action::userRemove, 1, 1, "USERNAME"},
-    {"user list", Action::userList, 0, 0, "no argument"},
-    {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
-    {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
-    {"setting history", Action::settingHistory, 0, 1, "[N]"},
-};
-
 struct Command {
     Action action = Action::init;
     std::vector<std::string_view> arguments;
     // setting history N: the number of carries to keep.
     int carries = 0;
+    // standings --matchday N.
+    std::optional<int> matchday;
 };
 
-// A number of carries for the history: a decimal number from 1, nothing around it.
-bool parseCarries(std::string_view word, int& carries) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), carries);
-    return error == std::errc() && end == word.data() + word.size() && carries >= 1;
+// A number of carries for the history, or a matchday: a decimal number from 1, nothing around
+// it.
+bool parseCount(std::string_view word, int& count) {
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
+    return error == std::errc() && end == word.data() + word.size() && count >= 1;
 }
 
-// The group a command of two words belongs to ("user", "setting"), or empty for one word.
-std::string_view groupOf(std::string_view words) {
-    std::size_t space = words.find(' ');
-    return space == std::string_view::npos ? std::string_view() : words.substr(0, space);
-}
-
-// The form that the first words name, or null.
-const CommandForm* formOf(const std::vector<std::string_view>& words) {
-    for (const CommandForm& form : commandForms) {
-        std::string_view group = groupOf(form.words);
-        if (group.empty() ? words[0] == form.words
-                          : words.size() > 1 && words[0] == group &&
-                                form.words.substr(group.size() + 1) == words[1]) {
-            return &form;
+// The options of the matchday commands and the standings, each only with its own command.
+int checkScoredOptions(const Options& options, const CommandForm& form, Command& command) {
+    if (options.empty && form.action != Action::matchdayClose) {
+        return usage("'--empty' is an option of matchday close, not of " + quotedWord(form.words));
+    }
+    const std::pair<bool, const char*> standingsOnly[] = {
+        {options.matchday != nullptr, "--matchday"},
+        {options.format != nullptr, "--format"},
+        {options.output != nullptr, "--output"}};
+    for (auto [asked, name] : standingsOnly) {
+        if (asked && form.action != Action::standings) {
+            return usage(quotedWord(name) + " is an option of standings, not of " +
+                         quotedWord(form.words));
         }
     }
-    return nullptr;
-}
-
-// What the group `group` takes after it: "add, passwd, remove or list".
-std::string subcommandsOf(std::string_view group) {
-    std::vector<std::string_view> names;
-    for (const CommandForm& form : commandForms) {
-        if (groupOf(form.words) == group) {
-            names.push_back(form.words.substr(group.size() + 1));
+    if (options.matchday != nullptr) {
+        int matchday = 0;
+        if (!parseCount(options.matchday, matchday)) {
+            return usage("'--matchday' takes a matchday, 1 or more, not " +
+                         quotedWord(options.matchday));
         }
+        command.matchday = matchday;
     }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += std::string(i == 0                  ? ""
-                            : i + 1 == names.size() ? " or "
-                                                    : ", ") +
-                std::string(names[i]);
+    if (options.format != nullptr && !admin::standingsFormatNamed(options.format)) {
+        return usage("'--format' takes text, csv or html, not " + quotedWord(options.format));
     }
-    return text;
-}
-
-bool isGroup(std::string_view word) {
-    return std::ranges::any_of(
-        commandForms, [word](const CommandForm& form) { return groupOf(form.words) == word; });
+    return 0;
 }
 
 // Returns 0 when the words are a command with the arguments and options it takes, else the
@@ -276,8 +218,11 @@ int parseCommand(const Options& options, Command& command) {
         return usage("'--with-passwords' is an option of export, not of " +
                      quotedWord(form->words));
     }
+    if (int status = checkScoredOptions(options, *form, command); status != 0) {
+        return status;
+    }
     if (form->action == Action::settingHistory && given == 1 &&
-        !parseCarries(command.arguments[0], command.carries)) {
+        !parseCount(command.arguments[0], command.carries)) {
         return usage("'setting history' takes a number of carries, 1 or more, not " +
                      quotedWord(command.arguments[0]));
     }
@@ -334,6 +279,16 @@ int runExport(const Command& command, const Options& options) {
     return admin::exportTable(exported);
 }
 
+int runStandings(const Command& command, const Options& options) {
+    admin::StandingsOptions standings;
+    standings.matchday = command.matchday;
+    if (options.format != nullptr) {
+        standings.format = *admin::standingsFormatNamed(options.format);
+    }
+    standings.output = options.output != nullptr ? options.output : "";
+    return admin::standings(standings);
+}
+
 int run(const Command& command, const Options& options) {
     const std::vector<std::string_view>& a = command.arguments;
     switch (command.action) {
@@ -357,6 +312,16 @@ int run(const Command& command, const Options& options) {
             return runExport(command, options);
         case Action::settingHistory:
             return admin::settingHistory(a.empty() ? std::nullopt : std::optional(command.carries));
+        case Action::matchdayStart:
+            return admin::matchdayStart();
+        case Action::matchdayLock:
+            return admin::matchdayLock();
+        case Action::matchdayClose:
+            return admin::matchdayClose(options.empty);
+        case Action::matchdayStatus:
+            return admin::matchdayStatus();
+        case Action::standings:
+            return runStandings(command, options);
     }
     return 1;
 }

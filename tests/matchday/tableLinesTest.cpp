@@ -44,7 +44,10 @@ const LineCase lineCases[] = {
     {"01-abc-5", false},
     {"01-002-5\r", false},
     {std::string("01-002-5\0", 9), false},
-    {std::string("01-0\0002-5", 9), false},
+    {std::string("01-0\0"
+                 "02-5",
+                 9),
+     false},
     {"01-9999999999-5", false},
     {"01-002-2147483648", false},
     {"\xEF\xBB\xBF"

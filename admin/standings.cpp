@@ -1,0 +1,169 @@
+// league-admin standings: the users, rosters and results tables loaded, the standings after a
+// matchday ranked and rendered, to standard output or to a file written whole.
+#include "admin/standings.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+#include "admin/matchdayTables.hpp"
+#include "admin/recovery.hpp"
+#include "matchday/close.hpp"
+#include "matchday/scored.hpp"
+#include "matchday/standings.hpp"
+#include "store/jornadasLoad.hpp"
+#include "store/leagueFiles.hpp"
+#include "store/plantillasLoad.hpp"
+#include "store/table/atomicFile.hpp"
+#include "store/usersLoad.hpp"
+
+namespace admin {
+namespace {
+
+void refuse(const std::string& why) {
+    std::fprintf(stderr, "league-admin: %s\n", why.c_str());
+}
+
+// Runs `work` in a thread of its own, or here and now when no thread can be had.
+std::thread beside(const std::function<void()>& work) {
+    try {
+        return std::thread(work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
+struct StandingsTables {
+    Read<User> users;
+    Read<Plantilla> rosters;
+    Read<Jornada> results;
+
+    // Three hands: the results, the largest table, loaded here; the users and the rosters
+    // loaded beside them; and the results' lines walked beside both, so that naming the faulty
+    // ones costs the command no time of its own. Each loader sets its own table's count.
+    season::Result<season::Done> read() {
+        matchday::FaultyLines faulty;
+        std::thread walk =
+            beside([&faulty] { faulty = matchday::faultyLines(leagueFiles::results); });
+        std::optional<season::Failure> small;
+        std::thread others = beside([this, &small] {
+            if (auto got =
+                    readTable(loadUsers, usercount, leagueFiles::users, leagueFiles::users, users);
+                !got) {
+                small = got.failure();
+            } else if (auto loaded = readTable(loadPlantillas, plantillacount, leagueFiles::rosters,
+                                               leagueFiles::rosters, rosters);
+                       !loaded) {
+                small = loaded.failure();
+            }
+        });
+        season::Result<season::Done> got =
+            readTable(loadJornadas, jornadacount, leagueFiles::results, leagueFiles::results,
+                      results, Missing::isEmpty);
+        for (std::thread* hand : {&walk, &others}) {
+            if (hand->joinable()) {
+                hand->join();
+            }
+        }
+        if (faulty.count > 0) {
+            refuse(matchday::faultyLinesText(leagueFiles::results, faulty));
+        }
+        if (!got) {
+            return got;
+        }
+        if (small) {
+            return *small;
+        }
+        return season::Done{};
+    }
+};
+
+using Render = void (*)(table::LineWriter&, const matchday::Standings&);
+
+Render renderOf(StandingsFormat format) {
+    switch (format) {
+        case StandingsFormat::csv:
+            return matchday::renderCsv;
+        case StandingsFormat::html:
+            return matchday::renderHtml;
+        case StandingsFormat::text:
+            break;
+    }
+    return matchday::renderText;
+}
+
+// To standard output, or to the file whole: a failed write leaves the file as it was.
+bool writeOut(const std::string& output, Render render, const matchday::Standings& standings) {
+    if (output.empty() || output == "-") {
+        table::LineWriter out(stdout);
+        render(out, standings);
+        if (!out.finish() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            refuse(std::string("cannot write the standings: ") + std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    table::AtomicFile file;
+    bool written = file.open(output.c_str());
+    if (written) {
+        table::LineWriter out(file);
+        render(out, standings);
+        written = out.finish();
+    }
+    if (!written || !file.commit()) {
+        refuse("cannot write " + output + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<StandingsFormat> standingsFormatNamed(std::string_view name) {
+    if (name == "text") {
+        return StandingsFormat::text;
+    }
+    if (name == "csv") {
+        return StandingsFormat::csv;
+    }
+    if (name == "html") {
+        return StandingsFormat::html;
+    }
+    return std::nullopt;
+}
+
+int standings(const StandingsOptions& options) {
+    if (!finishEarlierCarry()) {
+        return 1;
+    }
+    constexpr const char* noneClosed = "No matchday has been closed in this league yet.\n";
+    if (!matchday::isScoredLeague()) {
+        std::fputs(noneClosed, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    StandingsTables tables;
+    if (season::Result<season::Done> got = tables.read(); !got) {
+        refuse("cannot read " + got.failure().text());
+        return 1;
+    }
+    int last = matchday::openMatchday(tables.results.all()) - 1;
+    if (last < 1) {
+        std::fputs(noneClosed, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    int after = options.matchday.value_or(last);
+    if (after > last) {
+        refuse("matchday " + std::to_string(after) + " is not closed yet; the last closed is " +
+               std::to_string(last));
+        return 1;
+    }
+    matchday::Standings ranked = matchday::standingsAfter(
+        after, tables.users.all(), tables.rosters.all(), tables.results.all());
+    return writeOut(options.output, renderOf(options.format), ranked) ? 0 : 1;
+}
+
+}  // namespace admin

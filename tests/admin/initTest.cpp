@@ -119,20 +119,18 @@ TEST_P(InitRefusalTest, LeavesTheFolderAsItWas) {
     EXPECT_EQ(result.outputfiles, setup.outputfiles);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, InitRefusalTest,
-                         testing::Values("data/Usuarios.txt", "data/Configuracion.txt",
-                                         "data/Plantillas.txt", "data/Jugadores_Plantillas.txt",
-                                         "data/Futbolistas.txt", "data/Equipos.txt",
-                                         "data/Puntos.txt", "data/Jornadas.txt",
-                                         "data/Alineaciones.txt", "outputfiles/newPlantillas.txt",
-                                         "outputfiles/Jugadores_Plantillas.txt",
-                                         "outputfiles/newFutbolistas.txt",
-                                         "outputfiles/newPuntos.txt"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, InitRefusalTest,
+    testing::Values("data/Usuarios.txt", "data/Configuracion.txt", "data/Plantillas.txt",
+                    "data/Jugadores_Plantillas.txt", "data/Futbolistas.txt", "data/Equipos.txt",
+                    "data/Puntos.txt", "data/Jornadas.txt", "data/Alineaciones.txt",
+                    "outputfiles/newPlantillas.txt", "outputfiles/Jugadores_Plantillas.txt",
+                    "outputfiles/newFutbolistas.txt", "outputfiles/newPuntos.txt"),
+    [](const auto& info) {
+        std::string name = info.param;
+        std::erase_if(name, [](char c) { return !std::isalnum(c); });
+        return name;
+    });
 
 // A disk that fills up at the configuration: the users table written before it, and the
 // folders init made, are taken back.

@@ -220,7 +220,7 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
 }
 
 void readScored(ScoredLeague& scored, Report& report) {
-    auto read = [&report](auto& reading) {
+    auto read = [](auto& reading) {
         reading.open();
         reading.load();
         reading.walk();

@@ -1,6 +1,7 @@
 // The cronista's scoring of a scored league: the dialogue of "Evaluate Teams" and its journal.
 #include "cronista/scoring.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -125,6 +126,10 @@ bool openScoring(Scoring& scoring) {
     }
     table::Array<Jornada> results;
     if (loadJornadas(leagueFiles::results, results.address()) != 0) {
+        // A league made scored by hand with its points table alone has closed no matchday.
+        if (errno == ENOENT) {
+            return true;
+        }
         console::reportUnreadable(leagueFiles::results);
         scoring.known = false;
         return true;

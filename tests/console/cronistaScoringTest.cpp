@@ -3,6 +3,8 @@
 // outputfiles/newPuntos.txt.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "consoleCase.hpp"
 
 namespace {
@@ -108,13 +110,13 @@ const Case scoringCases[] = {
      .err = "league: cannot read line 2 of data/Puntos.txt (and 1 more line); 'league-admin "
             "check' says why\n"
             "league: cannot read line 2 of data/Jornadas.txt; 'league-admin check' says why\n"},
-    {.name = "WithoutTheResultsTheOpenMatchdayIsNotKnown",
+    // A league made scored by hand with its points table alone has closed no matchday.
+    {.name = "WithoutAResultsTableTheFirstMatchdayIsOpen",
      .data = {{"Puntos.txt", points}},
-     .input = cass("2\n6\n"),
-     .out = cronistaVisit("The open matchday is not known: data/Jornadas.txt cannot be read\n" +
-                          cronistaMenu),
-     .outputs = written(points),
-     .err = cannotRead("Jornadas.txt")},
+     .input = cass("2\n1\n\n\n6\n"),
+     .out = cronistaVisit(teamAsked + header("Lakeside", 1) + "Name:Ada Stone Points:-\n" +
+                          "Name:Ben Hale Points:7\n" + cronistaMenu),
+     .outputs = written(points)},
     {.name = "OutputsThatCannotBeWrittenAreNamed",
      .data = scored(),
      .input = cass("2\n1\n5\n\n6\n"),
@@ -131,5 +133,29 @@ TEST_P(CronistaScoringTest, Transcript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CronistaScoringTest, testing::ValuesIn(scoringCases), CaseName());
+
+// A results table that is there but cannot be read leaves the open matchday unknown: nothing is
+// scored, lest the points go to a matchday closed long ago.
+TEST(CronistaScoringTest, WithTheResultsUnreadableTheOpenMatchdayIsNotKnown) {
+    harness::Setup setup;
+    setup.data = {{"Usuarios.txt", users},
+                  {"Configuracion.txt", config},
+                  {"Plantillas.txt", rosters},
+                  {"Jugadores_Plantillas.txt", links},
+                  {"Futbolistas.txt", footballers},
+                  {"Equipos.txt", teams},
+                  {"Puntos.txt", points}};
+    setup.prepare = [](const std::string& workDir) {
+        std::filesystem::create_directory(workDir + "/data/Jornadas.txt");
+    };
+    setup.input = cass("2\n6\n");
+    harness::Result r = harness::run(setup);
+    EXPECT_EQ(r.out, cronistaVisit("The open matchday is not known: data/Jornadas.txt cannot be "
+                                   "read\n" +
+                                   cronistaMenu));
+    EXPECT_EQ(r.err, "league: cannot read data/Jornadas.txt: Is a directory\n");
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.output("newPuntos.txt"), points);
+}
 
 }  // namespace

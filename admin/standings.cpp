@@ -2,8 +2,11 @@
 // matchday ranked and rendered, to standard output or to a file written whole.
 #include "admin/standings.hpp"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -41,6 +44,13 @@ struct StandingsTables {
     Read<User> users;
     Read<Plantilla> rosters;
     Read<Jornada> results;
+
+    // Lets the tables go once the standings hold what they need of them.
+    void release() {
+        std::free(users.records.release());
+        std::free(rosters.records.release());
+        std::free(results.records.release());
+    }
 
     // Three hands: the results, the largest table, loaded here; the users and the rosters
     // loaded beside them; and the results' lines walked beside both, so that naming the faulty
@@ -121,6 +131,16 @@ bool writeOut(const std::string& output, Render render, const matchday::Standing
     return true;
 }
 
+// Large blocks come from the process's own heap and stay with it once freed, instead of being
+// mapped anew and handed back at once: the blocks that the standings are written in then reuse
+// pages that the tables' loads touched, where fresh ones would cost a page fault each, as much
+// again as the writing.
+void keepFreedMemory() {
+    constexpr int largest = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, largest);
+    mallopt(M_TRIM_THRESHOLD, 2 * largest);
+}
+
 }  // namespace
 
 std::optional<StandingsFormat> standingsFormatNamed(std::string_view name) {
@@ -140,6 +160,7 @@ int standings(const StandingsOptions& options) {
     if (!finishEarlierCarry()) {
         return 1;
     }
+    keepFreedMemory();
     constexpr const char* noneClosed = "No matchday has been closed in this league yet.\n";
     if (!matchday::isScoredLeague()) {
         std::fputs(noneClosed, stdout);
@@ -163,6 +184,8 @@ int standings(const StandingsOptions& options) {
     }
     matchday::Standings ranked = matchday::standingsAfter(
         after, tables.users.all(), tables.rosters.all(), tables.results.all());
+    // The text is laid out in the memory that the tables leave.
+    tables.release();
     return writeOut(options.output, renderOf(options.format), ranked) ? 0 : 1;
 }
 

@@ -1,4 +1,4 @@
-// The standings as aligned text and as CSV.
+// The standings as aligned text.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "matchday/cells.hpp"
+#include "matchday/rows.hpp"
 #include "matchday/standings.hpp"
 #include "store/table/records.hpp"
 
@@ -16,9 +17,12 @@ namespace matchday {
 
 namespace {
 
-// What a matchday without a result shows in each format.
+using rows::digitAt;
+using rows::digitPairs;
+using rows::writeBack;
+
+// What a matchday without a result shows.
 constexpr std::string_view noResultText = "-";
-constexpr std::string_view noResultCsv;
 
 // Where each column stands in a line of text: its width in characters, and its first
 // character's offset in a line whose names are all ASCII. Every line but the last column's
@@ -94,49 +98,6 @@ Layout layoutOf(const Standings& standings, const std::vector<cells::Column>& co
     return layout;
 }
 
-// Writes `number` so that it ends at `end`, zero-filled to `zeros` characters as "%0*d" would,
-// and returns where it starts.
-// Two digits at a time halve the divisions.
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-std::uint64_t digitAt(char digit) {
-    return static_cast<unsigned char>(digit);
-}
-
-inline char* writeBack(char* end, int number, std::size_t zeros = 0) {
-    const char* pairs = digitPairs;
-    unsigned magnitude =
-        number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
-    char* at = end;
-    // Most numbers of the standings are below 10,000: two pairs at most, without a loop.
-    if (magnitude >= 100 && magnitude < 10000) {
-        at -= 2;
-        std::memcpy(at, pairs + std::size_t{2} * (magnitude % 100), 2);
-        magnitude /= 100;
-    }
-    for (; magnitude >= 100; magnitude /= 100) {
-        at -= 2;
-        std::memcpy(at, pairs + std::size_t{2} * (magnitude % 100), 2);
-    }
-    if (magnitude >= 10) {
-        at -= 2;
-        std::memcpy(at, pairs + std::size_t{2} * magnitude, 2);
-    } else {
-        *--at = static_cast<char>('0' + magnitude);
-    }
-    std::size_t sign = number < 0 ? 1 : 0;
-    while (static_cast<std::size_t>(end - at) + sign < zeros) {
-        *--at = '0';
-    }
-    if (number < 0) {
-        *--at = '-';
-    }
-    return at;
-}
-
 // Lays `points` so that it ends at `end` with blanks before it, in the five bytes before `end`:
 // a matchday's column is at least three wide, as its header "MD1" is, and two blanks part it
 // from the one before. The points of a matchday differ in their digits from cell to cell, so
@@ -203,23 +164,6 @@ std::size_t layCell(char* start, std::size_t width, const cells::Cell& cell, boo
     return 0;
 }
 
-// A field as RFC 4180 quotes it: in quotes, its quotes doubled, when it holds a comma, a quote,
-// CR or LF; as it stands otherwise.
-void writeCsvText(table::LineWriter& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        cells::writeText(out, text);
-        return;
-    }
-    out.append("\"");
-    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        cells::writeText(out, text.substr(0, quote + 1));
-        out.append("\"");
-        text.remove_prefix(quote + 1);
-    }
-    cells::writeText(out, text);
-    out.append("\"");
-}
-
 // Lays the cell of column `c` of the row ranked `rank` (0 for the header) into `line`, and
 // returns the bytes that it takes beyond its characters.
 std::size_t layOne(char* line, const Standings& standings,
@@ -284,29 +228,6 @@ void layRows(char* text, const Standings& standings, const std::vector<cells::Co
     }
 }
 
-// Runs `lay(from, to)` over the ranks from 1 to `rows`, in a few hands at once where the rows
-// are many: no two rows share a byte, and the cells are the bulk of the work.
-template <class Lay>
-void inHands(std::size_t rows, Lay lay) {
-    constexpr std::size_t rowsForAHand = 2048;
-    std::size_t hands = std::clamp<std::size_t>(rows / rowsForAHand, 1,
-                                                std::max(1U, std::thread::hardware_concurrency()));
-    hands = std::min<std::size_t>(hands, 4);
-    auto part = [&](std::size_t k) { return 1 + rows * k / hands; };
-    std::vector<std::thread> others;
-    for (std::size_t k = 1; k < hands; ++k) {
-        try {
-            others.emplace_back([&lay, &part, k] { lay(part(k), part(k + 1)); });
-        } catch (const std::system_error&) {
-            lay(part(k), part(k + 1));
-        }
-    }
-    lay(part(0), part(1));
-    for (std::thread& hand : others) {
-        hand.join();
-    }
-}
-
 }  // namespace
 
 // A name stands on the left of its column, a number on the right; the last column is a number,
@@ -326,7 +247,7 @@ void renderText(table::LineWriter& out, const Standings& standings) try {
     std::unique_ptr<char[]> text(new char[offsets[rows + 1]]);
     std::memset(text.get(), ' ', offsets[1]);
     std::size_t header = layRow(text.get(), standings, columns, layout, 0);
-    inHands(rows, [&](std::size_t from, std::size_t to) {
+    rows::inHands(rows, [&](std::size_t /*hand*/, std::size_t from, std::size_t to) {
         layRows(text.get(), standings, columns, layout, offsets, from, to);
     });
     cells::writeText(out, std::string_view(text.get(), header));
@@ -336,35 +257,9 @@ void renderText(table::LineWriter& out, const Standings& standings) try {
     table::outOfMemory();
 }
 
-void renderCsv(table::LineWriter& out, const Standings& standings) try {
-    std::vector<cells::Column> columns = cells::columnsOf(standings);
-    cells::forEachCell(standings, columns,
-                       [&](std::size_t /*r*/, std::size_t c, const cells::Cell& cell) {
-                           if (c > 0) {
-                               out.append(",");
-                           }
-                           if (cell.kind == cells::Cell::Kind::text) {
-                               writeCsvText(out, cell.text);
-                           } else {
-                               cells::writeCell(out, cell, noResultCsv);
-                           }
-                           if (c + 1 == columns.size()) {
-                               out.append("\r\n");
-                           }
-                       });
-} catch (const std::bad_alloc&) {
-    table::outOfMemory();
-}
-
 bool writeText(std::FILE* stream, const Standings& standings) {
     table::LineWriter out(stream);
     renderText(out, standings);
-    return cells::finish(out, stream);
-}
-
-bool writeCsv(std::FILE* stream, const Standings& standings) {
-    table::LineWriter out(stream);
-    renderCsv(out, standings);
     return cells::finish(out, stream);
 }
 

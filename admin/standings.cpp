@@ -3,6 +3,7 @@
 #include "admin/standings.hpp"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +29,33 @@ namespace {
 
 void refuse(const std::string& why) {
     std::fprintf(stderr, "league-admin: %s\n", why.c_str());
+}
+
+// Touches, beside the load of the results, the heap memory that the ranking of `rosters`
+// rosters will take (a cell per roster and closed matchday, a row per roster), and gives it back
+// to the heap, which keeps it (keepFreedMemory): the ranking then writes into pages that are
+// there already, where fresh ones would cost a page fault each. The cells are counted from the
+// results table's size, a cell to each line as long as the shortest that the writers write: no
+// fewer than there will be when every roster has a result in every matchday.
+void warmHeap(int rosters) {
+    struct stat status = {};
+    if (rosters <= 0 || stat(leagueFiles::results, &status) != 0) {
+        return;
+    }
+    constexpr std::size_t shortestLine = sizeof "01-001-0";
+    std::size_t bytes =
+        static_cast<std::size_t>(status.st_size) / shortestLine * sizeof(std::optional<int>) +
+        static_cast<std::size_t>(rosters) * (sizeof(matchday::Standing) + 2 * sizeof(int));
+    void* block = std::malloc(bytes);
+    if (block == nullptr) {
+        return;
+    }
+    constexpr std::size_t page = 4096;
+    auto* touched = static_cast<volatile char*>(block);
+    for (std::size_t at = 0; at < bytes; at += page) {
+        touched[at] = 0;
+    }
+    std::free(block);
 }
 
 // Runs `work` in a thread of its own, or here and now when no thread can be had.
@@ -70,6 +98,7 @@ struct StandingsTables {
                        !loaded) {
                 small = loaded.failure();
             }
+            warmHeap(rosters.count);
         });
         season::Result<season::Done> got =
             readTable(loadJornadas, jornadacount, leagueFiles::results, leagueFiles::results,
@@ -139,6 +168,8 @@ void keepFreedMemory() {
     constexpr int largest = 256 << 20;
     mallopt(M_MMAP_THRESHOLD, largest);
     mallopt(M_TRIM_THRESHOLD, 2 * largest);
+    // One heap for every thread, so that what one frees another takes.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "admin/checkScored.hpp"
 #include "admin/ids.hpp"
 #include "admin/limits.hpp"
 #include "admin/report.hpp"
@@ -339,6 +340,7 @@ int check(const CheckOptions& options) {
         comparing.join();
     }
     reportReferences(league, *references, report);
+    checkScored(league, report);
     reportStrays(report);
     checkPendingWork(league, unseen, report);
     if (!report.print(stdout)) {

@@ -128,8 +128,11 @@ bool enterNewLeague(const std::string& folder, Made& made) {
 std::string firstPresent() {
     std::vector<const char*> files(std::begin(leagueFiles::dataTables),
                                    std::end(leagueFiles::dataTables));
+    files.insert(files.end(), std::begin(leagueFiles::scoredTables),
+                 std::end(leagueFiles::scoredTables));
     files.insert(files.end(), std::begin(leagueFiles::outputTables),
                  std::end(leagueFiles::outputTables));
+    files.push_back(leagueFiles::pointsOut);
     for (const char* file : files) {
         struct stat status = {};
         if (lstat(file, &status) == 0 || errno != ENOENT) {
@@ -189,7 +192,12 @@ int init(const char* folder, bool demo) {
             made.folder(name);
         }
     }
-    for (const char* table : leagueFiles::dataTables) {
+    // A new league is scored: its points, results and line-ups tables beside the six.
+    std::vector<const char*> tables(std::begin(leagueFiles::dataTables),
+                                    std::end(leagueFiles::dataTables));
+    tables.insert(tables.end(), std::begin(leagueFiles::scoredTables),
+                  std::end(leagueFiles::scoredTables));
+    for (const char* table : tables) {
         // The users table holds the passwords as typed: it is its owner's alone.
         mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
         if (!writeTable(table, newText(table, demo), mode)) {

@@ -1,6 +1,5 @@
 // league-admin's entry point: the options and the command, parsed before anything is read or
 // written, then the command in the league folder.
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <new>
@@ -11,12 +10,15 @@
 #include <vector>
 
 #include "admin/check.hpp"
+#include "admin/commands.hpp"
 #include "admin/edit.hpp"
 #include "admin/export.hpp"
 #include "admin/import.hpp"
 #include "admin/init.hpp"
+#include "admin/matchday.hpp"
 #include "admin/sessions.hpp"
 #include "admin/setting.hpp"
+#include "admin/standings.hpp"
 #include "admin/user.hpp"
 #include "console/commandLine.hpp"
 #include "store/table/records.hpp"
@@ -27,62 +29,14 @@
 
 namespace {
 
-void printHelp() {
-    std::fputs(
-        "Usage: league-admin [OPTION]... COMMAND [ARGUMENT]...\n"
-        "Start a league, check its tables, manage its users, import and export its tables\n"
-        "as CSV, and edit them. A league folder holds the tables in data/ and what league writes "
-        "in\n"
-        "outputfiles/; it is the working directory unless -C or DIR names another.\n"
-        "\n"
-        "Commands:\n"
-        "  init [--demo] [DIR]          make a new league in DIR: empty tables and a\n"
-        "                               configuration, or with --demo the demo league\n"
-        "  check [--strict] [DIR]       report what in the tables will not work as expected\n"
-        "  user add NAME USERNAME ROLE  add a user; ROLE is participante, cronista or\n"
-        "                               administrador\n"
-        "  user passwd USERNAME         give a user a new password\n"
-        "  user remove USERNAME         remove a user\n"
-        "  user list                    list the users, without their passwords\n"
-        "  sessions                     list the sessions running: user, role, since when,\n"
-        "                               process\n"
-        "  import teams FILE            put the teams or footballers of a CSV file into their\n"
-        "  import footballers FILE      table: a line whose id the table holds replaces that\n"
-        "                               record, a new id is added; - reads standard input\n"
-        "  export TABLE [FILE]          write a table as CSV to FILE or standard output; TABLE\n"
-        "                               is users, configuration, rosters, membership,\n"
-        "                               footballers or teams\n"
-        "  edit TABLE                   edit a table with $VISUAL, $EDITOR or vi, checked\n"
-        "                               before it is carried; TABLE as for export\n"
-        "  setting history [N]          show how many carries the history keeps, or keep N\n"
-        "A password is read from the terminal, twice and without echo, or else as one line of\n"
-        "standard input; never from the command line. A user who has a session running is\n"
-        "neither given a new password nor removed. A CSV file to import starts with a\n"
-        "header row naming its columns: id,name for teams, id,team,name,price,value for\n"
-        "footballers (value may be left out); other columns are ignored.\n"
-        "\n"
-        "Options:\n"
-        "  -C, --directory=DIR  use the league folder DIR instead of the working directory\n"
-        "      --demo           init: fill the new league with the demo league\n"
-        "      --strict         check: count warnings as errors\n"
-        "      --columns=MAP    import: the header names of the columns, as COLUMN=NAME\n"
-        "                       pairs separated by commas (id=Number,name=Player)\n"
-        "      --cut            import: cut a name longer than its field at its width\n"
-        "      --dash=CHAR      import: put CHAR in the place of each '-' in a footballer's\n"
-        "                       name, which cannot hold one\n"
-        "      --with-rosters   user remove: remove the user's rosters too, and their links\n"
-        "      --with-passwords\n"
-        "                       export users: the passwords too, which the table keeps in\n"
-        "                       the clear; a new FILE is readable by its owner alone\n"
-        "      --help           display this help and exit\n"
-        "      --version        output version information and exit\n"
-        "\n"
-        "Exit status: 0 when the command did its work (check: found no error), 1 when it was\n"
-        "refused or failed (check: found an error), 2 for a usage error.\n",
-        stdout);
-}
+using admin::Action;
+using admin::CommandForm;
+using admin::formOf;
+using admin::groupOf;
+using admin::isGroup;
+using admin::subcommandsOf;
 
-const console::Program program = {"league-admin", LEAGUE_VERSION, printHelp};
+const console::Program program = {"league-admin", LEAGUE_VERSION, admin::printHelp};
 
 int usage(const std::string& problem) {
     return console::usageError(program, problem);
@@ -99,6 +53,10 @@ struct Options {
     const char* columns = nullptr;
     bool withPasswords = false;
     bool withRosters = false;
+    bool empty = false;
+    const char* matchday = nullptr;
+    const char* format = nullptr;
+    const char* output = nullptr;
     std::vector<std::string_view> words;  // the command and its arguments
 };
 
@@ -111,7 +69,10 @@ int parseOptions(int argc, char** argv, Options& options) {
         dashOption,
         columnsOption,
         passwordsOption,
-        rostersOption
+        rostersOption,
+        emptyOption,
+        matchdayOption,
+        formatOption
     };
     static constexpr option ownOptions[] = {
         {"demo", no_argument, nullptr, demoOption},
@@ -121,9 +82,13 @@ int parseOptions(int argc, char** argv, Options& options) {
         {"columns", required_argument, nullptr, columnsOption},
         {"with-passwords", no_argument, nullptr, passwordsOption},
         {"with-rosters", no_argument, nullptr, rostersOption},
+        {"empty", no_argument, nullptr, emptyOption},
+        {"matchday", required_argument, nullptr, matchdayOption},
+        {"format", required_argument, nullptr, formatOption},
+        {"output", required_argument, nullptr, 'o'},
     };
     static constexpr auto longOptions = console::withCommonOptions(ownOptions);
-    console::OptionParser parser(program, argc, argv, longOptions, options.common);
+    console::OptionParser parser(program, argc, argv, longOptions, options.common, "o:");
     for (int option; (option = parser.next()) != -1;) {
         switch (option) {
             case demoOption:
@@ -147,6 +112,18 @@ int parseOptions(int argc, char** argv, Options& options) {
             case rostersOption:
                 options.withRosters = true;
                 break;
+            case emptyOption:
+                options.empty = true;
+                break;
+            case matchdayOption:
+                options.matchday = parser.argument();
+                break;
+            case formatOption:
+                options.format = parser.argument();
+                break;
+            case 'o':
+                options.output = parser.argument();
+                break;
             default:
                 break;
         }
@@ -158,43 +135,6 @@ int parseOptions(int argc, char** argv, Options& options) {
     return 0;
 }
 
-enum class Action {
-    init,
-    check,
-    userAdd,
-    userPasswd,
-    userRemove,
-    userList,
-    sessions,
-    settingHistory,
-    import,
-    exportTable,
-    edit
-};
-
-// What a command's words name, and how many arguments it takes after them.
-struct CommandForm {
-    std::string_view words;  // "init", "user add"
-    Action action;
-    std::size_t least;
-    std::size_t most;
-    const char* operands;
-};
-
-constexpr CommandForm commandForms[] = {
-    {"init", Action::init, 0, 1, "[DIR]"},
-    {"check", Action::check, 0, 1, "[DIR]"},
-    {"user add", Action::userAdd, 3, 3, "NAME USERNAME ROLE"},
-    {"user passwd", Action::userPasswd, 1, 1, "USERNAME"},
-    {"user remove", Action::userRemove, 1, 1, "USERNAME"},
-    {"user list", Action::userList, 0, 0, "no argument"},
-    {"sessions", Action::sessions, 0, 0, "no argument"},
-    {"import", Action::import, 2, 2, "teams or footballers, and a FILE"},
-    {"export", Action::exportTable, 1, 2, "TABLE [FILE]"},
-    {"edit", Action::edit, 1, 1, "TABLE"},
-    {"setting history", Action::settingHistory, 0, 1, "[N]"},
-};
-
 struct Command {
     Action action = Action::init;
     std::vector<std::string_view> arguments;
@@ -202,54 +142,15 @@ struct Command {
     int carries = 0;
     // export and edit: the table.
     std::optional<admin::ExportTable> table;
+    // standings --matchday N.
+    std::optional<int> matchday;
 };
 
-// A number of carries for the history: a decimal number from 1, nothing around it.
-bool parseCarries(std::string_view word, int& carries) {
-    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), carries);
-    return error == std::errc() && end == word.data() + word.size() && carries >= 1;
-}
-
-// The group a command of two words belongs to ("user", "setting"), or empty for one word.
-std::string_view groupOf(std::string_view words) {
-    std::size_t space = words.find(' ');
-    return space == std::string_view::npos ? std::string_view() : words.substr(0, space);
-}
-
-// The form that the first words name, or null.
-const CommandForm* formOf(const std::vector<std::string_view>& words) {
-    for (const CommandForm& form : commandForms) {
-        std::string_view group = groupOf(form.words);
-        if (group.empty() ? words[0] == form.words
-                          : words.size() > 1 && words[0] == group &&
-                                form.words.substr(group.size() + 1) == words[1]) {
-            return &form;
-        }
-    }
-    return nullptr;
-}
-
-// What the group `group` takes after it: "add, passwd, remove or list".
-std::string subcommandsOf(std::string_view group) {
-    std::vector<std::string_view> names;
-    for (const CommandForm& form : commandForms) {
-        if (groupOf(form.words) == group) {
-            names.push_back(form.words.substr(group.size() + 1));
-        }
-    }
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += std::string(i == 0                  ? ""
-                            : i + 1 == names.size() ? " or "
-                                                    : ", ") +
-                std::string(names[i]);
-    }
-    return text;
-}
-
-bool isGroup(std::string_view word) {
-    return std::ranges::any_of(
-        commandForms, [word](const CommandForm& form) { return groupOf(form.words) == word; });
+// A number of carries for the history, or a matchday: a decimal number from 1, nothing around
+// it.
+bool parseCount(std::string_view word, int& count) {
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
+    return error == std::errc() && end == word.data() + word.size() && count >= 1;
 }
 
 // An option that belongs to one command: given with another, it is a usage error.
@@ -271,12 +172,32 @@ int checkOwnOptions(const Options& options, const CommandForm& form) {
         {"--columns", "import", Action::import, options.columns != nullptr},
         {"--with-rosters", "user remove", Action::userRemove, options.withRosters},
         {"--with-passwords", "export", Action::exportTable, options.withPasswords},
+        {"--empty", "matchday close", Action::matchdayClose, options.empty},
+        {"--matchday", "standings", Action::standings, options.matchday != nullptr},
+        {"--format", "standings", Action::standings, options.format != nullptr},
+        {"--output", "standings", Action::standings, options.output != nullptr},
     };
     for (const OwnOption& option : ownOptions) {
         if (option.given && form.action != option.owner) {
             return usage(quotedWord(option.name) + " is an option of " + option.ownerName +
                          ", not of " + quotedWord(form.words));
         }
+    }
+    return 0;
+}
+
+// The values of the standings' options.
+int checkStandingsValues(const Options& options, Command& command) {
+    if (options.matchday != nullptr) {
+        int matchday = 0;
+        if (!parseCount(options.matchday, matchday)) {
+            return usage("'--matchday' takes a matchday, 1 or more, not " +
+                         quotedWord(options.matchday));
+        }
+        command.matchday = matchday;
+    }
+    if (options.format != nullptr && !admin::standingsFormatNamed(options.format)) {
+        return usage("'--format' takes text, csv or html, not " + quotedWord(options.format));
     }
     return 0;
 }
@@ -320,11 +241,11 @@ int parseCommand(const Options& options, Command& command) {
                      quotedWord(command.arguments[0]));
     }
     if (form->action == Action::settingHistory && given == 1 &&
-        !parseCarries(command.arguments[0], command.carries)) {
+        !parseCount(command.arguments[0], command.carries)) {
         return usage("'setting history' takes a number of carries, 1 or more, not " +
                      quotedWord(command.arguments[0]));
     }
-    return 0;
+    return checkStandingsValues(options, command);
 }
 
 // `check DIR` works in DIR and names its files as seen from here.
@@ -374,6 +295,16 @@ int runExport(const Command& command, const Options& options) {
     return admin::exportTable(exported);
 }
 
+int runStandings(const Command& command, const Options& options) {
+    admin::StandingsOptions standings;
+    standings.matchday = command.matchday;
+    if (options.format != nullptr) {
+        standings.format = *admin::standingsFormatNamed(options.format);
+    }
+    standings.output = options.output != nullptr ? options.output : "";
+    return admin::standings(standings);
+}
+
 int run(const Command& command, const Options& options) {
     const std::vector<std::string_view>& a = command.arguments;
     // Every command but init and check works on a league: a folder with its users table.
@@ -406,6 +337,16 @@ int run(const Command& command, const Options& options) {
             return admin::editTable(admin::pathOf(*command.table));
         case Action::settingHistory:
             return admin::settingHistory(a.empty() ? std::nullopt : std::optional(command.carries));
+        case Action::matchdayStart:
+            return admin::matchdayStart();
+        case Action::matchdayLock:
+            return admin::matchdayLock();
+        case Action::matchdayClose:
+            return admin::matchdayClose(options.empty);
+        case Action::matchdayStatus:
+            return admin::matchdayStatus();
+        case Action::standings:
+            return runStandings(command, options);
     }
     return 1;
 }

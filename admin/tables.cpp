@@ -3,6 +3,8 @@
 // the walk of its lines.
 #include "admin/tables.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -61,6 +63,24 @@ constexpr Column<Futbolista> footballerColumns[] = {
 constexpr Column<Equipo> teamColumns[] = {
     numberColumn<&Equipo::id>("id"),
     textColumn<&Equipo::name>("name"),
+};
+
+constexpr Column<Punto> pointColumns[] = {
+    numberColumn<&Punto::matchday>("matchday"),
+    numberColumn<&Punto::footballerId>("footballerId"),
+    numberColumn<&Punto::points>("points"),
+};
+
+constexpr Column<Jornada> resultColumns[] = {
+    numberColumn<&Jornada::matchday>("matchday"),
+    numberColumn<&Jornada::rosterId>("rosterId"),
+    numberColumn<&Jornada::points>("points"),
+};
+
+constexpr Column<Alineacion> lineUpColumns[] = {
+    numberColumn<&Alineacion::matchday>("matchday"),
+    numberColumn<&Alineacion::rosterId>("rosterId"),
+    numberColumn<&Alineacion::footballerId>("footballerId"),
 };
 
 // One table read: its file opened for the walk, its loader, the walk of its lines and their
@@ -217,6 +237,29 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
         }
     }
     each([](auto& table) { table.finish(); });
+}
+
+void readScored(ScoredLeague& scored, Report& report) {
+    auto read = [](auto& reading) {
+        reading.open();
+        reading.load();
+        reading.walk();
+        reading.finish();
+    };
+    Reading<pointColumns, Punto, table::Array<Punto>> points(leagueFiles::points, loadPuntos,
+                                                             puntocount, scored.points, report);
+    read(points);
+    struct stat status = {};
+    if (lstat(leagueFiles::results, &status) == 0 || errno != ENOENT) {
+        Reading<resultColumns, Jornada, table::Array<Jornada>> results(
+            leagueFiles::results, loadJornadas, jornadacount, scored.results, report);
+        read(results);
+    }
+    if (lstat(leagueFiles::lineUps, &status) == 0 || errno != ENOENT) {
+        Reading<lineUpColumns, Alineacion, table::Array<Alineacion>> lineUps(
+            leagueFiles::lineUps, loadAlineaciones, alineacioncount, scored.lineUps, report);
+        read(lineUps);
+    }
 }
 
 }  // namespace admin

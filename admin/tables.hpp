@@ -10,11 +10,14 @@
 
 #include "admin/report.hpp"
 #include "admin/roles.hpp"
+#include "store/alineacionesLoad.hpp"
 #include "store/configLoad.hpp"
 #include "store/equiposLoad.hpp"
 #include "store/futbolistasLoad.hpp"
+#include "store/jornadasLoad.hpp"
 #include "store/jugadoresPlantillasLoad.hpp"
 #include "store/plantillasLoad.hpp"
+#include "store/puntosLoad.hpp"
 #include "store/table/records.hpp"
 #include "store/usersLoad.hpp"
 
@@ -51,6 +54,13 @@ struct League {
     Loaded<Equipo> teams;
 };
 
+// A scored league's three tables; one that is not there is not `read`.
+struct ScoredLeague {
+    Loaded<Punto> points;
+    Loaded<Jornada> results;
+    Loaded<Alineacion> lineUps;
+};
+
 // Loads the tables from their paths in the league folder (the working directory) and reports
 // to `report` what their lines hold that the program reads otherwise than they are written.
 // A line whose role is "administrador" has it whole in its record, as storeRole puts it, so
@@ -71,5 +81,8 @@ void readLeague(League& league, Report& report, const std::function<void()>& loa
 // returned is then not joinable). The thread is joined when it goes, on every path: an exception
 // of the thread that started it (memory that runs out) waits for it first.
 std::jthread beside(const std::function<void()>& work);
+// Loads and walks the scored tables as readLeague does the six. The results and the line-ups,
+// which a league made scored by hand may lack, are passed over when they are not there.
+void readScored(ScoredLeague& scored, Report& report);
 
 }  // namespace admin

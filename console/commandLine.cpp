@@ -70,18 +70,20 @@ bool noLeague(const char* program, const char* lacks) {
 }  // namespace
 
 OptionParser::OptionParser(const Program& program, int argc, char** argv,
-                           std::span<const option> longOptions, CommonOptions& common)
+                           std::span<const option> longOptions, CommonOptions& common,
+                           const char* shortOptions)
     : program_(program),
       argc_(argc),
       argv_(argv),
       longOptions_(longOptions.data()),
-      common_(common) {
+      common_(common),
+      shortOptions_(std::string(":C:") + shortOptions) {
     opterr = 0;
 }
 
 int OptionParser::next() {
     while (status_ == 0) {
-        int option = getopt_long(argc_, argv_, ":C:", longOptions_, nullptr);
+        int option = getopt_long(argc_, argv_, shortOptions_.c_str(), longOptions_, nullptr);
         switch (option) {
             case -1:
                 return -1;

@@ -48,11 +48,12 @@ constexpr std::array<option, N + 4> withCommonOptions(const option (&own)[N]) {
 // into `common`, and each of the program's own handed out by next(). `longOptions` comes from
 // withCommonOptions. An option that getopt_long turns down or that lacks its argument is a usage
 // error: reported, it ends the options, and status() is then its exit status. Once the options
-// are over, optind is past them.
+// are over, optind is past them. `shortOptions` are the program's own short options, as
+// getopt_long spells them ("o:"), each handed out by next() as its letter.
 class OptionParser {
   public:
     OptionParser(const Program& program, int argc, char** argv, std::span<const option> longOptions,
-                 CommonOptions& common);
+                 CommonOptions& common, const char* shortOptions = "");
 
     // The next of the program's own options, its argument in argument(); -1 once the options
     // are over or a usage error ended them.
@@ -67,6 +68,7 @@ class OptionParser {
     char** argv_;
     const option* longOptions_;
     CommonOptions& common_;
+    std::string shortOptions_;
     const char* argument_ = nullptr;
     int status_ = 0;
 };

@@ -58,20 +58,37 @@ const Output* outputAt(const char* path) {
 char heldReports[4096];
 std::size_t heldLength = 0;
 
-}  // namespace
-
-void reportUnreadable(const char* path) {
-    static constexpr char report[] = "league: cannot read %s: %s\n";
-    const char* reason = std::strerror(errno);
-    recordUnreadable(path);
+// Holds "league: cannot read PATH: REASON", or "league: TEXT" when `reason` is null, for the
+// next clear. Formatted here, so that holding a report takes no memory.
+void hold(const char* text, const char* reason) {
     std::size_t room = sizeof heldReports - heldLength;
-    int length = std::snprintf(heldReports + heldLength, room, report, path, reason);
+    char* at = heldReports + heldLength;
+    int length = reason != nullptr
+                     ? std::snprintf(at, room, "league: cannot read %s: %s\n", text, reason)
+                     : std::snprintf(at, room, "league: %s\n", text);
     if (length >= 0 && static_cast<std::size_t>(length) < room) {
         heldLength += static_cast<std::size_t>(length);
         return;
     }
+    // What does not fit is shown now, after what is held.
     showHeldReports();
-    std::fprintf(stderr, report, path, reason);
+    if (reason != nullptr) {
+        std::fprintf(stderr, "league: cannot read %s: %s\n", text, reason);
+    } else {
+        std::fprintf(stderr, "league: %s\n", text);
+    }
+}
+
+}  // namespace
+
+void reportUnreadable(const char* path) {
+    const char* reason = std::strerror(errno);
+    recordUnreadable(path);
+    hold(path, reason);
+}
+
+void reportAfterClear(const std::string& text) {
+    hold(text.c_str(), nullptr);
 }
 
 void showHeldReports() {

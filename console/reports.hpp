@@ -15,6 +15,10 @@ namespace console {
 // report off the terminal at once, so it is held until the next clearScreen and shown after it.
 void reportUnreadable(const char* path);
 
+// Names a problem of the tables read on standard error as "league: TEXT", held for the next
+// clear as reportUnreadable's report is; the exit status stays as it is.
+void reportAfterClear(const std::string& text);
+
 // Shows the held reports now, after what standard output holds so far: where no clear follows
 // the loads, and before the program ends.
 void showHeldReports();

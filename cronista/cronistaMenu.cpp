@@ -9,6 +9,7 @@
 #include "console/input.hpp"
 #include "console/reports.hpp"
 #include "console/screen.hpp"
+#include "cronista/scoring.hpp"
 #include "store/leagueFiles.hpp"
 #include "store/plantillasLoad.hpp"
 #include "store/table/lineWriter.hpp"
@@ -34,11 +35,16 @@ void cronistaMenu(User user) try {
     console::loadOrEmpty(loadPlantillas, leagueFiles::rosters, plantillas.address(),
                          plantillacount);
     table::Array<Futbolista> futbolistas;
+    // A scored league's points, which choice 2 changes; in any other league choice 2 does
+    // nothing.
+    cronista::Scoring scoring;
+    bool scored = false;
     {
         table::Array<Equipo> equipos;
         console::loadOrEmpty(loadEquipos, leagueFiles::teams, equipos.address(), equipocount);
         console::loadOrEmpty(loadFutbolistas, leagueFiles::footballers, futbolistas.address(),
                              futbolistacount);
+        scored = cronista::openScoring(scoring);
         console::clearScreen();
         std::printf("Welcome %s\n", user.name);
         for (bool running = true; running;) {
@@ -54,9 +60,15 @@ void cronistaMenu(User user) try {
                 listTeams(equipos.get(), futbolistas.get());
             }
             running = choice != 6;
+            if (choice == 2 && scored) {
+                running = cronista::evaluateTeam(scoring, equipos.get(), futbolistas.get());
+            }
         }
     }
     writeFootballers(futbolistas);
+    if (scored) {
+        cronista::writePoints(scoring);
+    }
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
 }

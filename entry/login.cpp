@@ -18,6 +18,7 @@
 #include "console/sessionSignals.hpp"
 #include "cronista/cronistaMenu.hpp"
 #include "entry/persist.hpp"
+#include "entry/pointsCarry.hpp"
 #include "participant/participantMenu.hpp"
 #include "participant/replay.hpp"
 #include "store/cleanScan.hpp"
@@ -90,16 +91,6 @@ const User* findUser(const User* users, const Answer& username, const Answer& pa
     return nullptr;
 }
 
-// A session whose console changes nothing that is carried: the cronista's, whose footballers
-// output is the console's own and not the league's.
-class NoChanges : public season::Journal {
-  public:
-    std::vector<std::string> tables() const override { return {}; }
-    season::Result<season::Done> replay(season::Transaction& /*transaction*/) override {
-        return season::Done{};
-    }
-};
-
 // The console of the user's role; what it changed comes back as its journal.
 std::unique_ptr<season::Journal> enterConsole(const User& user) {
     std::string_view role = field(user.role);
@@ -109,7 +100,7 @@ std::unique_ptr<season::Journal> enterConsole(const User& user) {
         return journal;
     }
     cronistaMenu(user);
-    return std::make_unique<NoChanges>();
+    return std::make_unique<entry::PointsJournal>();
 }
 
 // The session of the signed-in user: its place among the league's sessions, its console, and

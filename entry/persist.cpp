@@ -21,7 +21,7 @@ namespace entry {
 namespace {
 
 constexpr const char* participantOutputs[] = {leagueFiles::rostersOut, leagueFiles::linksOut};
-constexpr const char* cronistaOutputs[] = {leagueFiles::footballersOut};
+constexpr const char* cronistaOutputs[] = {leagueFiles::footballersOut, leagueFiles::pointsOut};
 
 std::vector<std::string> startWarnings;
 

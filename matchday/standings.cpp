@@ -54,12 +54,21 @@ class Results {
             }
         }
         cells_.resize(slots * days_.size());
+        shownSums_.assign(slots, 0);
+        laterSums_.assign(slots, 0);
+        // The sums are kept as the cells are filled: a line that replaces an earlier one takes
+        // the earlier one's points off.
         for (const Jornada& r : results) {
             int day = dayAt_.get(r.matchday);
             int slot = slotOf_.get(r.rosterId);
             if (day != IdMap::none && slot != IdMap::none) {
-                cells_[static_cast<std::size_t>(slot) * days_.size() +
-                       static_cast<std::size_t>(day)] = r.points;
+                auto at = static_cast<std::size_t>(slot);
+                std::optional<int>& cell =
+                    cells_[at * days_.size() + static_cast<std::size_t>(day)];
+                long long& sum =
+                    static_cast<std::size_t>(day) < shown_ ? shownSums_[at] : laterSums_[at];
+                sum += static_cast<long long>(r.points) - cell.value_or(0);
+                cell = r.points;
             }
         }
     }
@@ -69,24 +78,18 @@ class Results {
     }
 
     // Where a roster's results start among the cells.
-    std::size_t startOf(int rosterId) const {
-        return static_cast<std::size_t>(slotOf_.get(rosterId)) * days_.size();
-    }
+    std::size_t startOf(int rosterId) const { return slotAt(rosterId) * days_.size(); }
 
     // The sum of a roster's points in the matchdays shown, or in those after them.
-    long long shownSum(int rosterId) const { return sum(startOf(rosterId), 0, shown_); }
-    long long laterSum(int rosterId) const { return sum(startOf(rosterId), shown_, days_.size()); }
+    long long shownSum(int rosterId) const { return shownSums_[slotAt(rosterId)]; }
+    long long laterSum(int rosterId) const { return laterSums_[slotAt(rosterId)]; }
 
     // The cells, handed on to the standings that show them.
     std::vector<std::optional<int>> take() { return std::move(cells_); }
 
   private:
-    long long sum(std::size_t start, std::size_t from, std::size_t to) const {
-        long long total = 0;
-        for (std::size_t d = from; d < to; ++d) {
-            total += cells_[start + d].value_or(0);
-        }
-        return total;
+    std::size_t slotAt(int rosterId) const {
+        return static_cast<std::size_t>(slotOf_.get(rosterId));
     }
 
     std::vector<int> days_;
@@ -94,6 +97,8 @@ class Results {
     IdMap dayAt_;   // a closed matchday's index among them
     IdMap slotOf_;  // a roster id's row of cells
     std::vector<std::optional<int>> cells_;
+    std::vector<long long> shownSums_;  // of each row of cells, the matchdays shown
+    std::vector<long long> laterSums_;  // and those after them
 };
 
 // The owner of each roster by its userId: the last user that bears it.

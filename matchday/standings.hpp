@@ -10,6 +10,7 @@
 
 #include "store/jornadasLoad.hpp"
 #include "store/plantillasLoad.hpp"
+#include "store/table/lineWriter.hpp"
 #include "store/usersLoad.hpp"
 
 namespace matchday {
@@ -61,5 +62,11 @@ bool writeCsv(std::FILE* stream, const Standings& standings);
 // and an SVG chart of each roster's cumulative points per matchday, one line per roster, with
 // its legend. Every text from the tables is escaped for HTML.
 bool writeHtml(std::FILE* stream, const Standings& standings);
+
+// The same three into `out`, a table file's writer as well as a stream's, which the caller
+// finishes.
+void renderText(table::LineWriter& out, const Standings& standings);
+void renderCsv(table::LineWriter& out, const Standings& standings);
+void renderHtml(table::LineWriter& out, const Standings& standings);
 
 }  // namespace matchday

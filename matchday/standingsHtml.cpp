@@ -111,15 +111,19 @@ void writeTable(table::LineWriter& out, const Standings& standings) {
 
 }  // namespace
 
-bool writeHtml(std::FILE* stream, const Standings& standings) try {
-    table::LineWriter out(stream);
+void renderHtml(table::LineWriter& out, const Standings& standings) try {
     writeHead(out, standings);
     writeTable(out, standings);
     html::writeChart(out, standings);
     out.append("</body>\n</html>\n");
-    return cells::finish(out, stream);
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
+}
+
+bool writeHtml(std::FILE* stream, const Standings& standings) {
+    table::LineWriter out(stream);
+    renderHtml(out, standings);
+    return cells::finish(out, stream);
 }
 
 }  // namespace matchday

@@ -27,4 +27,7 @@ inline constexpr const char* lineUps = "data/Alineaciones.txt";
 
 inline constexpr const char* scoredTables[] = {points, results, lineUps};
 
+// What the cronista's console writes of a scored league: the points table with what was scored.
+inline constexpr const char* pointsOut = "outputfiles/newPuntos.txt";
+
 }  // namespace leagueFiles

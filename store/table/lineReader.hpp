@@ -53,7 +53,9 @@ class LineReader {
 
     // The next line whole, NUL bytes included, without its line feed, which follows it in the
     // buffer: for a reader that looks at every byte of a table. A long line that holds a NUL
-    // ends in it instead, and what it leaves out is notKept().
+    // ends in it instead, and what it leaves out is notKept(). The 64 bytes from a line's start
+    // are always readable, whatever the line's length (the buffer is padded behind its data), so
+    // that a short line may be looked at in one block.
     bool nextWhole(std::string_view& line) {
         while (feeds_ == 0) {
             window_ += window;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +73,9 @@ const StrayCase strayCases[] = {
          "data/a.txt: " + notATable + "data/b.txt: " + notATable},
     {"TheTablesOfAScoredLeague",
      [](const fs::path& data) {
+         // Empty, as init makes them: their lines are checked as tables, not as strays.
          for (const char* name : {"Puntos.txt", "Jornadas.txt", "Alineaciones.txt"}) {
-             file(data / name);
+             std::ofstream(data / name).flush();
          }
      },
      ""},

@@ -83,6 +83,81 @@ const CheckCase checkCases[] = {
               {"Jugadores_Plantillas.txt", demoTable("Jugadores_Plantillas.txt")},
               {"Futbolistas.txt", demoTable("Futbolistas.txt")},
               {"Equipos.txt", demoTable("Equipos.txt")}}},
+    {.name = "ScoredDemoLeagueReportsNothing",
+     .data = {{"Usuarios.txt", demoTable("Usuarios.txt")},
+              {"Configuracion.txt", demoTable("Configuracion.txt")},
+              {"Plantillas.txt", demoTable("Plantillas.txt")},
+              {"Jugadores_Plantillas.txt", demoTable("Jugadores_Plantillas.txt")},
+              {"Futbolistas.txt", demoTable("Futbolistas.txt")},
+              {"Equipos.txt", demoTable("Equipos.txt")},
+              {"Puntos.txt", demoTable("Puntos.txt")},
+              {"Jornadas.txt", demoTable("Jornadas.txt")},
+              {"Alineaciones.txt", demoTable("Alineaciones.txt")}}},
+
+    // A scored league's tables: their lines as the others', then what their records say. A
+    // league scored by hand with its points alone lacks nothing.
+    {.name = "ScoredTablesLines",
+     .data = {{"Puntos.txt", "01-abc-5\n01-002\n01-003-4\r\n"}, {"Jornadas.txt", "01-001-3-9\n"}},
+     .report =
+         error("Puntos.txt", 1, "footballerId \"abc\" is not a number; the program reads 0") +
+         warning("Puntos.txt", 1,
+                 "matchday 1 is not open (matchday 2 is): no close counts "
+                 "these points") +
+         warning("Puntos.txt", 1,
+                 "footballerId 0 names no footballer; a close counts these points for "
+                 "nobody") +
+         error("Puntos.txt", 2, "too few fields (2 of 3): the program reads no points") +
+         error("Puntos.txt", 3,
+               "the line ends in a carriage return and a line feed (CRLF); the program "
+               "keeps the carriage return in the last field") +
+         warning("Puntos.txt", 3,
+                 "matchday 1 is not open (matchday 2 is): no close counts "
+                 "these points") +
+         error("Jornadas.txt", 1, "too many fields: the program ignores \"-9\" after the points"),
+     .status = 1},
+    {.name = "PointsOfNoFootballerOutsideTheRangeOrRepeated",
+     .data = {{"Puntos.txt", "01-009-5\n01-001-41\n01-002-7\n01-002-8\n01-003--21\n"}},
+     .report =
+         warning("Puntos.txt", 1,
+                 "footballerId 9 names no footballer; a close counts these points for nobody") +
+         warning("Puntos.txt", 2,
+                 "points 41 are outside -20 to 40, the range the cronista enters; a close counts "
+                 "them as they are") +
+         warning("Puntos.txt", 4,
+                 "matchday 1 and footballerId 2 are also on line 3; a close takes the last") +
+         warning("Puntos.txt", 5,
+                 "points -21 are outside -20 to 40, the range the cronista enters; a close "
+                 "counts them as they are")},
+    {.name = "PointsOfAMatchdayClosedOrNotOpenYet",
+     .data = {{"Puntos.txt", "01-001-4\n02-001-3\n03-002-1\n"},
+              {"Jornadas.txt", "01-001-3\n01-002-1\n01-003-0\n"}},
+     .report = warning("Puntos.txt", 1,
+                       "matchday 1 is not open (matchday 2 is): no close counts these points") +
+               warning("Puntos.txt", 3,
+                       "matchday 3 is not open yet (matchday 2 is): a close of matchday 2 leaves "
+                       "these points")},
+    {.name = "ResultsOfMatchdaysNeverClosedOrOfNoRoster",
+     .data = {{"Puntos.txt", ""},
+              {"Jornadas.txt", "01-001-3\n03-001-2\n00-002-1\n01-009-1\n01-002-4\n01-002-5\n"}},
+     .report = warning("Jornadas.txt", 2,
+                       "matchday 3 was never closed: no line holds matchday 2, whose close comes "
+                       "before it") +
+               warning("Jornadas.txt", 3,
+                       "matchday 0 was never closed: matchdays count from 1; the standings do not "
+                       "show it") +
+               warning("Jornadas.txt", 4,
+                       "rosterId 9 names no roster; the standings do not show this result") +
+               warning("Jornadas.txt", 6,
+                       "matchday 1 and rosterId 2 are also on line 5; the standings take the "
+                       "last")},
+    {.name = "LineUpsOfNoRosterNoFootballerOrAnotherMatchday",
+     .data = {{"Puntos.txt", ""},
+              {"Alineaciones.txt", "01-001-001\n01-009-001\n01-001-009\n02-001-001\n"}},
+     .report = warning("Alineaciones.txt", 2, "rosterId 9 names no roster") +
+               warning("Alineaciones.txt", 3,
+                       "footballerId 9 names no footballer; he scores nothing for the roster") +
+               warning("Alineaciones.txt", 4,
+                       "matchday 2 is not open (matchday 1 is): no close scores this line-up")},
 
     // The bytes of a line.
     {.name = "CrlfLineEnds",

@@ -50,8 +50,8 @@ TEST_P(InitFolderTest, MakesEntersAndTakesBack) {
 }
 
 const std::string tables =
-    "Configuracion.txt\nEquipos.txt\nFutbolistas.txt\nJugadores_Plantillas.txt\nPlantillas.txt\n"
-    "Usuarios.txt\n";
+    "Alineaciones.txt\nConfiguracion.txt\nEquipos.txt\nFutbolistas.txt\nJornadas.txt\n"
+    "Jugadores_Plantillas.txt\nPlantillas.txt\nPuntos.txt\nUsuarios.txt\n";
 
 // A new league is a season league: its folder's entries and the season's, as ls lists them.
 std::string season(const std::string& league) {

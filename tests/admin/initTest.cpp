@@ -55,20 +55,27 @@ TEST(InitTest, MakesEmptyTablesAndAConfiguration) {
     setup.wrapper = {"sh", "-c", "umask 022; \"$0\" \"$@\" && stat -c '%n %a' data/*"};
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.out, newLeague +
+                              "data/Alineaciones.txt 644\n"
                               "data/Configuracion.txt 644\n"
                               "data/Equipos.txt 644\n"
                               "data/Futbolistas.txt 644\n"
+                              "data/Jornadas.txt 644\n"
                               "data/Jugadores_Plantillas.txt 644\n"
                               "data/Plantillas.txt 644\n"
+                              "data/Puntos.txt 644\n"
                               "data/Usuarios.txt 600\n");
     EXPECT_EQ(result.exitStatus, 0);
+    // A new league is scored: its points, results and line-ups are there, empty.
     harness::Files expected = {
         {"Usuarios.txt", ""},
         {"Configuracion.txt", "maxRosters-3\nstartFunds-500\nsquadSize-11\n"},
         {"Plantillas.txt", ""},
         {"Jugadores_Plantillas.txt", ""},
         {"Futbolistas.txt", ""},
-        {"Equipos.txt", ""}};
+        {"Equipos.txt", ""},
+        {"Puntos.txt", ""},
+        {"Jornadas.txt", ""},
+        {"Alineaciones.txt", ""}};
     EXPECT_EQ(result.data, expected);
     EXPECT_EQ(result.outputfiles, harness::Folder::directory);
     EXPECT_TRUE(result.outputs.empty());
@@ -80,8 +87,9 @@ TEST(InitTest, DemoMakesTheDemoLeague) {
     EXPECT_EQ(result.out, "The demo league is in .; 'league-admin user list' shows its users.\n");
     EXPECT_EQ(result.exitStatus, 0);
     harness::Files expected;
-    for (const char* name : {"Usuarios.txt", "Configuracion.txt", "Plantillas.txt",
-                             "Jugadores_Plantillas.txt", "Futbolistas.txt", "Equipos.txt"}) {
+    for (const char* name :
+         {"Usuarios.txt", "Configuracion.txt", "Plantillas.txt", "Jugadores_Plantillas.txt",
+          "Futbolistas.txt", "Equipos.txt", "Puntos.txt", "Jornadas.txt", "Alineaciones.txt"}) {
         expected[name] = demoTable(name);
     }
     EXPECT_EQ(result.data, expected);
@@ -111,18 +119,18 @@ TEST_P(InitRefusalTest, LeavesTheFolderAsItWas) {
     EXPECT_EQ(result.outputfiles, setup.outputfiles);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, InitRefusalTest,
-                         testing::Values("data/Usuarios.txt", "data/Configuracion.txt",
-                                         "data/Plantillas.txt", "data/Jugadores_Plantillas.txt",
-                                         "data/Futbolistas.txt", "data/Equipos.txt",
-                                         "outputfiles/newPlantillas.txt",
-                                         "outputfiles/Jugadores_Plantillas.txt",
-                                         "outputfiles/newFutbolistas.txt"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, InitRefusalTest,
+    testing::Values("data/Usuarios.txt", "data/Configuracion.txt", "data/Plantillas.txt",
+                    "data/Jugadores_Plantillas.txt", "data/Futbolistas.txt", "data/Equipos.txt",
+                    "data/Puntos.txt", "data/Jornadas.txt", "data/Alineaciones.txt",
+                    "outputfiles/newPlantillas.txt", "outputfiles/Jugadores_Plantillas.txt",
+                    "outputfiles/newFutbolistas.txt", "outputfiles/newPuntos.txt"),
+    [](const auto& info) {
+        std::string name = info.param;
+        std::erase_if(name, [](char c) { return !std::isalnum(c); });
+        return name;
+    });
 
 // A disk that fills up at the configuration: the users table written before it, and the
 // folders init made, are taken back.

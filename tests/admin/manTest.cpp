@@ -59,7 +59,7 @@ TEST(AdminManTest, NamesEveryOptionOfTheHelp) {
         ++found;
         EXPECT_TRUE(onPage(page, (*it)[2])) << (*it)[2] << " is not on the page";
     }
-    EXPECT_EQ(found, 11);
+    EXPECT_EQ(found, 16);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +145,13 @@ std::vector<std::vector<std::string>> probed(const std::string& dom, const std::
     return found;
 }
 
+// What a page must show of one roster: its row and its line.
+struct ShownRoster {
+    int id;
+    std::string roster;
+    std::string owner;
+};
+
 class StandingsPageTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -186,60 +195,123 @@ class StandingsPageTest : public testing::Test {
         return result;
     }
 
+    std::string expectShown(const std::string& name, const std::vector<ShownRoster>& rosters,
+                            std::size_t matchdays);
+
     std::string browser;
     fs::path profile;
 };
 
-TEST_F(StandingsPageTest, ShowsEveryRosterALineOfTheChartEachAndTheAxisLabels) {
-    matchday::Standings standings = smallLeague();
-    std::string page = pageOf(standings);
-    writeFile(pageFolder / "standings.html", page);
+std::vector<ShownRoster> shownRosters(const matchday::Standings& standings) {
+    std::vector<ShownRoster> shown;
+    for (const matchday::Standing& row : standings.rows) {
+        shown.push_back({row.rosterId, row.roster, row.owner});
+    }
+    return shown;
+}
+
+// Loads the page `name` (in the page folder) with the probe in a narrow window and checks what
+// the browser made of it: a row and a line of the chart for each of `rosters`, in ranked order,
+// each line a point before the first of `matchdays` and after each, the axis labels, and a page
+// no wider than the window. Returns the DOM.
+std::string StandingsPageTest::expectShown(const std::string& name,
+                                           const std::vector<ShownRoster>& rosters,
+                                           std::size_t matchdays) {
+    std::string page;
+    {
+        std::ifstream in(pageFolder / name, std::ios::binary);
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     std::string withProbe = page;
     withProbe.insert(withProbe.rfind("</body>"), probe);
-    writeFile(pageFolder / "standings-probe.html", withProbe);
+    fs::path probed = pageFolder / (fs::path(name).stem().string() + "-probe.html");
+    writeFile(probed, withProbe);
 
     // A narrow window: the page must not be wider than it, the table scrolls on its own.
-    harness::Result result =
-        load(pageFolder / "standings-probe.html", {"--window-size=390,844", "--dump-dom"});
-    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    harness::Result result = load(probed, {"--window-size=390,844", "--dump-dom"});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
     const std::string& dom = result.out;
 
-    std::vector<std::vector<std::string>> rows = probed(dom, "row");
-    ASSERT_EQ(rows.size(), standings.rows.size()) << dom;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const matchday::Standing& expected = standings.rows[r];
-        ASSERT_EQ(rows[r].size(), 5U);
-        EXPECT_EQ(rows[r][1], std::to_string(expected.rosterId));
-        EXPECT_EQ(rows[r][2], expected.roster) << "the name as the browser shows it";
-        EXPECT_EQ(rows[r][3], expected.owner);
+    std::vector<std::vector<std::string>> rows = ::probed(dom, "row");
+    EXPECT_EQ(rows.size(), rosters.size()) << dom;
+    for (std::size_t r = 0; r < std::min(rows.size(), rosters.size()); ++r) {
+        EXPECT_EQ(rows[r].size(), 5U);
+        EXPECT_EQ(rows[r][1], std::to_string(rosters[r].id));
+        EXPECT_EQ(rows[r][2], rosters[r].roster) << "the name as the browser shows it";
+        EXPECT_EQ(rows[r][3], rosters[r].owner);
         EXPECT_GT(std::stoi(rows[r][4]), 0) << "row " << r << " takes room";
     }
-    std::vector<std::vector<std::string>> lines = probed(dom, "line");
-    ASSERT_EQ(lines.size(), standings.rows.size());
-    for (std::size_t r = 0; r < lines.size(); ++r) {
-        EXPECT_EQ(lines[r][1], std::to_string(standings.rows[r].rosterId));
-        EXPECT_EQ(lines[r][2], std::to_string(standings.matchdays.size() + 1))
+    std::vector<std::vector<std::string>> lines = ::probed(dom, "line");
+    EXPECT_EQ(lines.size(), rosters.size());
+    for (std::size_t r = 0; r < std::min(lines.size(), rosters.size()); ++r) {
+        EXPECT_EQ(lines[r][1], std::to_string(rosters[r].id));
+        EXPECT_EQ(lines[r][2], std::to_string(matchdays + 1))
             << "a point before the first matchday and after each";
         EXPECT_GT(std::stoi(lines[r][3]), 100) << "the line spans the matchdays";
         EXPECT_NE(lines[r][4], "none");
     }
-    EXPECT_NE(lines[0][4], lines[1][4]) << "neighbours in the ranking look apart";
-    std::vector<std::vector<std::string>> labels = probed(dom, "label");
-    ASSERT_EQ(labels.size(), 2U);
-    EXPECT_EQ(labels[0][1], "Points");
-    EXPECT_EQ(labels[1][1], "Matchday");
+    if (lines.size() >= 2) {
+        EXPECT_NE(lines[0][4], lines[1][4]) << "neighbours in the ranking look apart";
+    }
+    std::vector<std::vector<std::string>> labels = ::probed(dom, "label");
+    EXPECT_EQ(labels.size(), 2U);
+    if (labels.size() == 2) {
+        EXPECT_EQ(labels[0][1], "Points");
+        EXPECT_EQ(labels[1][1], "Matchday");
+    }
     for (const std::vector<std::string>& label : labels) {
         EXPECT_GT(std::stoi(label[2]), 0) << label[1] << " is drawn";
     }
-    EXPECT_EQ(probed(dom, "legend").size(), standings.rows.size());
-    std::vector<std::vector<std::string>> pageSize = probed(dom, "page");
-    ASSERT_EQ(pageSize.size(), 1U);
-    EXPECT_LE(std::stoi(pageSize[0][1]), std::stoi(pageSize[0][2])) << "no wider than the window";
-    EXPECT_GT(std::stoi(pageSize[0][3]), 0);
+    EXPECT_EQ(::probed(dom, "legend").size(), rosters.size());
+    std::vector<std::vector<std::string>> pageSize = ::probed(dom, "page");
+    EXPECT_EQ(pageSize.size(), 1U);
+    if (pageSize.size() == 1) {
+        EXPECT_LE(std::stoi(pageSize[0][1]), std::stoi(pageSize[0][2]))
+            << "no wider than the window";
+        EXPECT_GT(std::stoi(pageSize[0][3]), 0);
+    }
+    return dom;
+}
+
+TEST_F(StandingsPageTest, ShowsEveryRosterALineOfTheChartEachAndTheAxisLabels) {
+    matchday::Standings standings = smallLeague();
+    writeFile(pageFolder / "standings.html", pageOf(standings));
+    std::string dom =
+        expectShown("standings.html", shownRosters(standings), standings.matchdays.size());
     // What the names hold stays text: no element came of it, and no script but the probe.
     EXPECT_EQ(dom.find("<i>"), std::string::npos);
     EXPECT_EQ(dom.find("<b>"), std::string::npos);
     EXPECT_EQ(dom.find("<script"), dom.rfind("<script"));
+}
+
+// The page that league-admin standings writes of the demo league, three matchdays in: its four
+// rosters ranked by rating, and a screenshot of it beside the other.
+TEST_F(StandingsPageTest, ShowsThePageOfTheStandingsCommand) {
+    harness::Setup setup;
+    setup.program = LEAGUE_ADMIN_BINARY;
+    setup.hasData = false;
+    setup.outputfiles = harness::Folder::missing;
+    setup.arguments = {"-c",
+                       "set -e\n\"$ADMIN\" init --demo league >/dev/null\n"
+                       "\"$ADMIN\" -C league standings --format=html -o \"$PAGE\"\n"};
+    setup.program = "/bin/sh";
+    setup.environment = {std::string("ADMIN=") + LEAGUE_ADMIN_BINARY,
+                         "PAGE=" + (pageFolder / "demo-standings.html").string()};
+    harness::Result made = harness::run(setup);
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    expectShown("demo-standings.html",
+                {{3, "Harbour Lights", "Teo Varnham"},
+                 {1, "Night Owls", "Mira Calloway"},
+                 {4, "Cobble Stones", "Jun Ashdown"},
+                 {2, "Red Kites", "Mira Calloway"}},
+                3);
+    fs::path shot = pageFolder / "demo-standings.png";
+    std::error_code ignored;
+    fs::remove(shot, ignored);
+    harness::Result result = load(pageFolder / "demo-standings.html",
+                                  {"--window-size=1000,1400", "--screenshot=" + shot.string()});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(StandingsPageTest, LeavesAScreenshotOfThePage) {

@@ -1,4 +1,5 @@
-// The menus that the man page shows are the menus that league prints, line for line.
+// The menus that the man page shows are the menus that league prints, line for line, and so is
+// its example of the cronista's scoring.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,6 +38,8 @@ struct MenuCase {
     const char* heading;
     // Keystrokes that show the menu and leave.
     std::string input;
+    // Tables added to the small league.
+    harness::Files added = {};
 };
 
 class ManMenusTest : public testing::TestWithParam<MenuCase> {};
@@ -46,6 +49,7 @@ TEST_P(ManMenusTest, PageShowsWhatLeaguePrints) {
     ASSERT_FALSE(menu.empty()) << "no example under .SS " << GetParam().heading;
     harness::Setup setup;
     setup.data = smallLeague();
+    setup.data.insert(GetParam().added.begin(), GetParam().added.end());
     setup.input = GetParam().input;
     harness::Result result = harness::run(setup);
     EXPECT_EQ(result.exitStatus, 0);
@@ -60,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                              cases::signIn("alba", "pw1") + "6\n"},
                     MenuCase{"rosterConfiguration", "Roster configuration menu",
                              cases::signIn("alba", "pw1") + "2\n0\n5\n6\n"},
-                    MenuCase{"cronista", "Cronista menu", cases::signIn("cass", "pw3") + "6\n"}),
+                    MenuCase{"cronista", "Cronista menu", cases::signIn("cass", "pw3") + "6\n"},
+                    // Matchday 1 is closed; Ada Stone has 4 points in matchday 2.
+                    MenuCase{"cronistaScoring",
+                             "Cronista scoring",
+                             cases::signIn("cass", "pw3") + "2\n1\n7\n\n6\n",
+                             {{"Puntos.txt", "02-001-4\n"}, {"Jornadas.txt", "01-001-3\n"}}}),
     [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

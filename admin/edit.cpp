@@ -63,45 +63,6 @@ bool copyBytes(int from, int to) {
     }
 }
 
-// Reads up to `size` bytes of `fd` at `at`, as many as there are.
-ssize_t readAt(int fd, char* into, std::size_t size, off_t at) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = pread(fd, into + done, size - done, at + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-// Whether the two files hold the same bytes; nothing, errno telling why, when a read fails.
-std::optional<bool> sameBytes(int a, int b) {
-    std::vector<char> left(block);
-    std::vector<char> right(block);
-    for (off_t at = 0;; at += static_cast<off_t>(block)) {
-        ssize_t inLeft = readAt(a, left.data(), block, at);
-        ssize_t inRight = readAt(b, right.data(), block, at);
-        if (inLeft < 0 || inRight < 0) {
-            return std::nullopt;
-        }
-        if (inLeft != inRight ||
-            std::memcmp(left.data(), right.data(), static_cast<std::size_t>(inLeft)) != 0) {
-            return false;
-        }
-        if (inLeft == 0) {
-            return true;
-        }
-    }
-}
-
 // The table as the edit began: its bytes in a file of no name, or none when it was not there.
 class Original {
   public:
@@ -185,7 +146,7 @@ Left judgeEnd(const EditorEnd& end, const Original& original, const std::string&
         say("the edited file is empty; " + std::string(unchanged));
         return Left::ended;
     }
-    std::optional<bool> same = sameBytes(original.fd(), fd.get());
+    std::optional<bool> same = season::files::sameContents(original.fd(), fd.get());
     if (!same) {
         say("cannot read " + file + ": " + std::strerror(errno) + "; " + unchanged);
         return Left::ended;

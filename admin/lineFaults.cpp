@@ -23,37 +23,12 @@ struct NumberFault {
 };
 
 NumberFault judgeNumber(std::string_view field, std::size_t separators, bool last) {
+    table::JudgedNumber judged = table::judgeNumber(field, last);
     NumberFault fault;
-    std::size_t at = 0;
-    while (at < field.size() && table::isBlank(field[at])) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < field.size() && (field[at] == '+' || (last && field[at] == '-'))) {
-        negative = field[at] == '-';
-        ++at;
-    }
-    std::size_t digitsAt = at;
-    while (at < field.size() && table::isDigit(field[at])) {
-        ++at;
-    }
-    std::string_view digits = field.substr(digitsAt, at - digitsAt);
-    std::string_view rest = field.substr(at);
-    if (last && !rest.empty() && rest.front() == '-') {
-        fault.ignored = rest;
-        rest = {};
-    }
-    while (!rest.empty() && table::isBlank(rest.front())) {
-        rest.remove_prefix(1);
-    }
-    // Held above the largest magnitude, so that one beyond 32 bits stands apart from INT_MIN's.
-    unsigned long long magnitude = 0;
-    for (char c : digits) {
-        magnitude = table::withDigit(magnitude, table::digitAt(&c), table::largestMagnitude + 1);
-    }
-    if (digits.empty() || !rest.empty()) {
+    fault.ignored = judged.ignored;
+    if (judged.kind == table::JudgedNumber::notNumber) {
         fault.kind = NumberFault::notNumber;
-    } else if (!table::fits32Bits(negative, magnitude)) {
+    } else if (judged.kind == table::JudgedNumber::beyond32Bits) {
         fault.kind = NumberFault::beyond32Bits;
     } else if (!last && separators > 0) {
         fault.kind = NumberFault::signLost;

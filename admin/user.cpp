@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -140,6 +141,21 @@ bool lockAndRead(season::Locks& lock, Loaded<User>& users) {
     return readForChange(users);
 }
 
+// What a change that needs a new password reads: the table, refused before the password is asked
+// for where it already says no (`refused` says why on standard error), then the password, then
+// the table again under its lock, held in `lock` until the change is written, `refused` asked
+// once more of what it holds now.
+bool readPasswordAndTable(const std::function<bool(const Loaded<User>&)>& refused,
+                          std::string& password, season::Locks& lock, Loaded<User>& users) {
+    {
+        Loaded<User> before;
+        if (!readForChange(before) || refused(before)) {
+            return false;
+        }
+    }
+    return readPassword(password) && lockAndRead(lock, users) && !refused(users);
+}
+
 // The change as one transaction by the operator: a carry in a season league, else the tables
 // written in place. `work` writes the users table and any other it changes; each keeps its
 // permissions.
@@ -166,20 +182,11 @@ int userAdd(std::string_view name, std::string_view username, std::string_view r
     if (!finishEarlierCarry()) {
         return 1;
     }
-    // Refused before the password is asked for, where the table already says no.
-    {
-        Loaded<User> users;
-        if (!readForChange(users) || usernameTaken(users, username)) {
-            return 1;
-        }
-    }
     std::string password;
-    if (!readPassword(password)) {
-        return 1;
-    }
     season::Locks lock;
     Loaded<User> users;
-    if (!lockAndRead(lock, users) || usernameTaken(users, username)) {
+    auto taken = [username](const Loaded<User>& table) { return usernameTaken(table, username); };
+    if (!readPasswordAndTable(taken, password, lock, users)) {
         return 1;
     }
     User user = {};
@@ -212,21 +219,14 @@ int userPasswd(std::string_view username) {
     if (!finishEarlierCarry()) {
         return 1;
     }
-    {
-        Loaded<User> users;
-        if (!readForChange(users) || userNamed(users, username) < 0 || hasSession(username)) {
-            return 1;
-        }
-    }
     std::string password;
-    if (!readPassword(password)) {
-        return 1;
-    }
     season::Locks lock;
     Loaded<User> users;
     int at = -1;
-    if (!lockAndRead(lock, users) || (at = userNamed(users, username)) < 0 ||
-        hasSession(username)) {
+    auto refused = [username, &at](const Loaded<User>& table) {
+        return (at = userNamed(table, username)) < 0 || hasSession(username);
+    };
+    if (!readPasswordAndTable(refused, password, lock, users)) {
         return 1;
     }
     putText(users.records.get()[at].password, sizeof(User::password), password);

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "console/groups.hpp"
-#include "matchday/idMap.hpp"
+#include "store/table/idMap.hpp"
 #include "matchday/rules.hpp"
 #include "store/table/records.hpp"
 
@@ -71,13 +71,13 @@ class MatchdayPoints {
     std::span<const Punto> lines() const { return lines_; }
 
     // The position among the matchday's lines of the line that gives the footballer's points,
-    // or IdMap::none when he has none: one position per footballer, so it tells footballers
+    // or table::IdMap::none when he has none: one position per footballer, so it tells footballers
     // apart.
     int lineOf(int footballerId) const { return lineOf_.get(footballerId); }
 
   private:
     std::vector<Punto> lines_;
-    IdMap lineOf_;
+    table::IdMap lineOf_;
 };
 
 // The line-up that scores the matchday: the recorded one, else today's membership.
@@ -95,7 +95,7 @@ void raiseValues(const MatchdayPoints& points, std::span<Futbolista> footballers
     std::vector<bool> raised(points.lines().size(), false);
     for (auto f = footballers.rbegin(); f != footballers.rend(); ++f) {
         int j = points.lineOf(f->id);
-        if (j != IdMap::none && !raised[static_cast<std::size_t>(j)]) {
+        if (j != table::IdMap::none && !raised[static_cast<std::size_t>(j)]) {
             raised[static_cast<std::size_t>(j)] = true;
             f->value = saturated(static_cast<long long>(f->value) +
                                  points.lines()[static_cast<std::size_t>(j)].points);
@@ -115,14 +115,14 @@ int openMatchday(std::span<const Jornada> results) {
 
 std::vector<Alineacion> lineUpsAt(int matchday, std::span<const Plantilla> rosters,
                                   std::span<const JugadoresPlantilla> links) try {
-    IdMap firstRoster(rosters, rosterOf);
+    table::IdMap firstRoster(rosters, rosterOf);
     for (std::size_t i = rosters.size(); i-- > 0;) {
         firstRoster.set(rosters[i].id, static_cast<int>(i));
     }
     console::Groups linksOfRoster = groupsOf(keysOf(rosters, rosterOf), links, rosterOfLink);
     // Marked with the roster that took him last, a footballer linked twice to one roster is
     // recorded once.
-    IdMap takenBy(links, footballerOfLink);
+    table::IdMap takenBy(links, footballerOfLink);
     std::vector<Alineacion> lines;
     for (std::size_t i = 0; i < rosters.size(); ++i) {
         int id = rosters[i].id;
@@ -165,7 +165,7 @@ Close closeMatchday(int matchday, std::span<Plantilla> rosters, std::span<Futbol
         long long sum = 0;
         for (int k : linesOfRoster.of(roster.id)) {
             int j = scored.lineOf(lines[static_cast<std::size_t>(k)].footballerId);
-            if (j != IdMap::none && countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
+            if (j != table::IdMap::none && countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
                 countedBy[static_cast<std::size_t>(j)] = static_cast<int>(i);
                 sum += scored.lines()[static_cast<std::size_t>(j)].points;
             }

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "matchday/idMap.hpp"
+#include "store/table/idMap.hpp"
 #include "matchday/rules.hpp"
 #include "store/table/records.hpp"
 
@@ -49,7 +49,7 @@ class Results {
         }
         std::size_t slots = 0;
         for (const Plantilla& r : rosters) {
-            if (slotOf_.get(r.id) == IdMap::none) {
+            if (slotOf_.get(r.id) == table::IdMap::none) {
                 slotOf_.set(r.id, static_cast<int>(slots++));
             }
         }
@@ -61,7 +61,7 @@ class Results {
         for (const Jornada& r : results) {
             int day = dayAt_.get(r.matchday);
             int slot = slotOf_.get(r.rosterId);
-            if (day != IdMap::none && slot != IdMap::none) {
+            if (day != table::IdMap::none && slot != table::IdMap::none) {
                 auto at = static_cast<std::size_t>(slot);
                 std::optional<int>& cell =
                     cells_[at * days_.size() + static_cast<std::size_t>(day)];
@@ -94,8 +94,8 @@ class Results {
 
     std::vector<int> days_;
     std::size_t shown_;
-    IdMap dayAt_;   // a closed matchday's index among them
-    IdMap slotOf_;  // a roster id's row of cells
+    table::IdMap dayAt_;   // a closed matchday's index among them
+    table::IdMap slotOf_;  // a roster id's row of cells
     std::vector<std::optional<int>> cells_;
     std::vector<long long> shownSums_;  // of each row of cells, the matchdays shown
     std::vector<long long> laterSums_;  // and those after them
@@ -114,7 +114,7 @@ class Owners {
     // Copies the name of the user that bears `userId` into `name`, or "" for none.
     void nameOf(int userId, char (&name)[sizeof User::name]) const {
         int at = userAt_.get(userId);
-        if (at == IdMap::none) {
+        if (at == table::IdMap::none) {
             name[0] = '\0';
         } else {
             std::memcpy(name, users_[static_cast<std::size_t>(at)].name, sizeof name);
@@ -123,7 +123,7 @@ class Owners {
 
   private:
     std::span<const User> users_;
-    IdMap userAt_;
+    table::IdMap userAt_;
 };
 
 }  // namespace

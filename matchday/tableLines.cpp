@@ -16,28 +16,8 @@ namespace {
 // A field as the loader reads it against the form the writers give it: white space, a sign
 // where the field keeps one, digits, white space; within 32 bits.
 bool numberAsWritten(std::string_view field, bool last) {
-    std::size_t at = 0;
-    while (at < field.size() && table::isBlank(field[at])) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < field.size() && (field[at] == '+' || (last && field[at] == '-'))) {
-        negative = field[at] == '-';
-        ++at;
-    }
-    std::size_t digits = at;
-    unsigned long long magnitude = 0;
-    for (; at < field.size() && table::isDigit(field[at]); ++at) {
-        magnitude =
-            table::withDigit(magnitude, table::digitAt(&field[at]), table::largestMagnitude + 1);
-    }
-    if (at == digits) {
-        return false;
-    }
-    while (at < field.size() && table::isBlank(field[at])) {
-        ++at;
-    }
-    return at == field.size() && table::fits32Bits(negative, magnitude);
+    table::JudgedNumber judged = table::judgeNumber(field, last);
+    return judged.kind == table::JudgedNumber::asWritten && judged.ignored.empty();
 }
 
 // The line as the writers write it, which nearly every line is: three runs of one to nine

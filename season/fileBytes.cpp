@@ -138,13 +138,21 @@ Result<bool> sameBytes(int dirA, const char* a, int dirB, const char* b, const s
     if (!S_ISREG(infoA.st_mode) || !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size) {
         return false;
     }
+    std::optional<bool> same = sameContents(first.get(), second.get());
+    if (!same) {
+        return failureAt(shown);
+    }
+    return *same;
+}
+
+std::optional<bool> sameContents(int a, int b) {
     std::vector<char> bufferA(block);
     std::vector<char> bufferB(block);
     for (off_t at = 0;; at += static_cast<off_t>(block)) {
-        ssize_t gotA = readAt(first.get(), bufferA.data(), block, at);
-        ssize_t gotB = readAt(second.get(), bufferB.data(), block, at);
+        ssize_t gotA = readAt(a, bufferA.data(), block, at);
+        ssize_t gotB = readAt(b, bufferB.data(), block, at);
         if (gotA < 0 || gotB < 0) {
-            return failureAt(shown);
+            return std::nullopt;
         }
         if (gotA != gotB ||
             std::memcmp(bufferA.data(), bufferB.data(), static_cast<std::size_t>(gotA)) != 0) {

@@ -103,6 +103,9 @@ Result<Placement> linkElseCopy(int fromDir, const char* from, int toDir, const c
 // Whether the two files hold the same bytes, each read through a link; a missing file equals
 // only a missing one.
 Result<bool> sameBytes(int dirA, const char* a, int dirB, const char* b, const std::string& shown);
+// Whether the open files `a` and `b` hold the same bytes from their start, read without moving
+// their offsets; nothing, errno telling why, when a read fails.
+std::optional<bool> sameContents(int a, int b);
 
 // Removes `name` and, for a folder, everything under it; a link is removed, never followed.
 // A name that is not there is no failure.

@@ -1,6 +1,7 @@
 // The one grammar of a decimal number in this program, and where its readers differ: the
 // tables' fields (fields.hpp), the console's menus (console/input.cpp) and league-admin's
-// judging of a field (admin/lineFaults.cpp) all read a number by the pieces below.
+// judging of a field (admin/lineFaults.cpp, matchday/tableLines.cpp) all read a number by the
+// pieces below.
 //
 // A number is optional white space, an optional sign, then digits; its value is that of the
 // digits with the sign, or the nearest 32-bit value when it lies beyond them ("%d" as glibc
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <climits>
+#include <string_view>
 
 namespace table {
 
@@ -56,6 +58,47 @@ inline constexpr int nearest32Bits(bool negative, unsigned long long magnitude) 
 // Whether a sign and a magnitude (held above the largest magnitude) give a 32-bit number.
 inline constexpr bool fits32Bits(bool negative, unsigned long long magnitude) {
     return magnitude <= (negative ? largestMagnitude : largestMagnitude - 1);
+}
+
+// A field judged against the form the writers give it (league-admin's reading above, but for the
+// sign that a field loses, which only its line can tell).
+struct JudgedNumber {
+    enum Kind { asWritten, notNumber, beyond32Bits } kind = asWritten;
+    std::string_view ignored;  // a last field's text after a '-' behind its number
+};
+
+inline JudgedNumber judgeNumber(std::string_view field, bool last) {
+    JudgedNumber judged;
+    std::size_t at = 0;
+    while (at < field.size() && isBlank(field[at])) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < field.size() && (field[at] == '+' || (last && field[at] == '-'))) {
+        negative = field[at] == '-';
+        ++at;
+    }
+    std::size_t digits = at;
+    // Held above the largest magnitude, so that one beyond 32 bits stands apart from INT_MIN's.
+    unsigned long long magnitude = 0;
+    for (; at < field.size() && isDigit(field[at]); ++at) {
+        magnitude = withDigit(magnitude, digitAt(&field[at]), largestMagnitude + 1);
+    }
+    bool noDigits = at == digits;
+    std::string_view rest = field.substr(at);
+    if (last && !rest.empty() && rest.front() == '-') {
+        judged.ignored = rest;
+        rest = {};
+    }
+    while (!rest.empty() && isBlank(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    if (noDigits || !rest.empty()) {
+        judged.kind = JudgedNumber::notNumber;
+    } else if (!fits32Bits(negative, magnitude)) {
+        judged.kind = JudgedNumber::beyond32Bits;
+    }
+    return judged;
 }
 
 }  // namespace table

@@ -1,10 +1,10 @@
 // A number kept for each id of a table, found in a direct table over the ids' range where that
-// range is not much wider than the table, in a hash map otherwise. A close looks up an id for
-// every line of its largest tables, and the ids of a league lie close together.
+// range is not much wider than the table, in a hash map otherwise. A close and the checks look up
+// an id for every line of their largest tables, and the ids of a league lie close together.
 //
 // Contract: get gives what the last set gave the id, or `none`, for any id at all; set takes
 // only an id of the records the map was made for. Memory: a failed allocation throws
-// std::bad_alloc, which the rules turn into the store's out-of-memory end.
+// std::bad_alloc, which its users turn into the store's out-of-memory end.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace matchday {
+namespace table {
 
 class IdMap {
   public:
@@ -62,4 +62,4 @@ class IdMap {
     std::unordered_map<int, int> hashed_;
 };
 
-}  // namespace matchday
+}  // namespace table

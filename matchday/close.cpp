@@ -8,8 +8,8 @@
 #include <new>
 
 #include "console/groups.hpp"
-#include "store/table/idMap.hpp"
 #include "matchday/rules.hpp"
+#include "store/table/idMap.hpp"
 #include "store/table/records.hpp"
 
 namespace matchday {
@@ -165,7 +165,8 @@ Close closeMatchday(int matchday, std::span<Plantilla> rosters, std::span<Futbol
         long long sum = 0;
         for (int k : linesOfRoster.of(roster.id)) {
             int j = scored.lineOf(lines[static_cast<std::size_t>(k)].footballerId);
-            if (j != table::IdMap::none && countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
+            if (j != table::IdMap::none &&
+                countedBy[static_cast<std::size_t>(j)] != static_cast<int>(i)) {
                 countedBy[static_cast<std::size_t>(j)] = static_cast<int>(i);
                 sum += scored.lines()[static_cast<std::size_t>(j)].points;
             }

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "store/table/idMap.hpp"
 #include "matchday/rules.hpp"
+#include "store/table/idMap.hpp"
 #include "store/table/records.hpp"
 
 namespace matchday {

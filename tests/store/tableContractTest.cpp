@@ -14,11 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "store/alineacionesLoad.hpp"
 #include "store/configLoad.hpp"
 #include "store/equiposLoad.hpp"
 #include "store/futbolistasLoad.hpp"
+#include "store/jornadasLoad.hpp"
 #include "store/jugadoresPlantillasLoad.hpp"
 #include "store/plantillasLoad.hpp"
+#include "store/puntosLoad.hpp"
 #include "store/tableFile.hpp"
 #include "store/usersLoad.hpp"
 #include "storeFiles.hpp"
@@ -86,6 +89,43 @@ struct Equipos {
     static int key(const Equipo& e) { return e.id; }
 };
 
+// A scored league's tables, whose writers all release their array.
+struct Puntos {
+    using Record = Punto;
+    static int& count() { return puntocount; }
+    static constexpr auto load = loadPuntos;
+    static constexpr auto write = writePuntos;
+    static constexpr auto add = addPunto;
+    static constexpr auto rm = rmPunto;
+    static constexpr bool releasesOnWrite = true;
+    static Punto make(int n) { return Punto{3, n, -7}; }
+    static int key(const Punto& p) { return p.footballerId; }
+};
+
+struct Jornadas {
+    using Record = Jornada;
+    static int& count() { return jornadacount; }
+    static constexpr auto load = loadJornadas;
+    static constexpr auto write = writeJornadas;
+    static constexpr auto add = addJornada;
+    static constexpr auto rm = rmJornada;
+    static constexpr bool releasesOnWrite = true;
+    static Jornada make(int n) { return Jornada{2, n, 41}; }
+    static int key(const Jornada& j) { return j.rosterId; }
+};
+
+struct Alineaciones {
+    using Record = Alineacion;
+    static int& count() { return alineacioncount; }
+    static constexpr auto load = loadAlineaciones;
+    static constexpr auto write = writeAlineaciones;
+    static constexpr auto add = addAlineacion;
+    static constexpr auto rm = rmAlineacion;
+    static constexpr bool releasesOnWrite = true;
+    static Alineacion make(int n) { return Alineacion{1, 9, n}; }
+    static int key(const Alineacion& a) { return a.footballerId; }
+};
+
 template <class T>
 class TableContractTest : public testing::Test {
   protected:
@@ -125,7 +165,8 @@ class TableContractTest : public testing::Test {
     Record* records = nullptr;
 };
 
-using Tables = testing::Types<Users, Plantillas, Links, Futbolistas, Equipos>;
+using Tables =
+    testing::Types<Users, Plantillas, Links, Futbolistas, Equipos, Puntos, Jornadas, Alineaciones>;
 TYPED_TEST_SUITE(TableContractTest, Tables);
 
 // A file that cannot be opened, one that is no regular file and one whose read fails: the load

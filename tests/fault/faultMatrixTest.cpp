@@ -924,21 +924,31 @@ void PrintTo(const EndlessLine& c, std::ostream* os) {
 
 class EndlessLineTest : public ::testing::TestWithParam<EndlessLine> {};
 
-TEST_P(EndlessLineTest, IsReadInFlatMemory) {
-    harness::Setup setup = visit(GetParam().before);
+// The peak memory of the visit with a line of `bytes` at the prompt, and what it gave.
+harness::Result endlessVisit(const EndlessLine& c, long long bytes, long& peak) {
+    harness::Setup setup = visit(c.before);
     setup.timeoutSeconds = 60;
-    setup.wrapper =
-        launcher({"--report", reportPath, "--endless-line", std::to_string(endlessBytes)});
+    setup.wrapper = launcher({"--report", reportPath, "--endless-line", std::to_string(bytes)});
     harness::Result r = harness::run(setup);
+    peak = reported(r, "peakKiB");
+    return r;
+}
+
+// Flat: the peak of the long line stands within a few MiB of the same visit's with a line of a
+// few bytes, whatever the build's own footprint (the sanitizers' is larger).
+TEST_P(EndlessLineTest, IsReadInFlatMemory) {
+    long shortPeak = 0;
+    endlessVisit(GetParam(), 16, shortPeak);
+    long peak = 0;
+    harness::Result r = endlessVisit(GetParam(), endlessBytes, peak);
 
     expectEndedOnItsOwn(r);
     EXPECT_EQ(r.exitStatus, 0) << describe(r);
     EXPECT_EQ(r.err, "");
-    long peak = reported(r, "peakKiB");
-    std::printf("a line of %lld MiB at the %s prompt: peak %ld KiB\n", endlessBytes >> 20,
-                GetParam().name, peak);
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 32L * 1024) << "peak memory in KiB";
+    std::printf("a line of %lld MiB at the %s prompt: peak %ld KiB (%ld with a short one)\n",
+                endlessBytes >> 20, GetParam().name, peak, shortPeak);
+    EXPECT_GT(shortPeak, 0);
+    EXPECT_LT(peak, shortPeak + 8L * 1024) << "peak memory in KiB";
     EXPECT_NE(r.out.find(GetParam().shown), std::string::npos) << r.out;
     std::string rosters = r.output("newPlantillas.txt").value_or("");
     EXPECT_EQ(rosters.find("01-004-" + nameKept + "-500-0\n") != std::string::npos,

@@ -88,7 +88,7 @@ TEST(ScoringCarryTest, ThePointsOfAMatchdayClosedMeanwhileAreLeftOut) {
     harness::Running session = league.start(setup);
     ASSERT_TRUE(session.waitForInput()) << session.err();
     std::ofstream(league.path() + "/data/Jornadas.txt", std::ios::app) << "02-001-4\n";
-    std::ofstream(league.path() + "/data/Puntos.txt", std::ios::trunc);
+    std::ofstream(league.path() + "/data/Puntos.txt", std::ios::trunc).flush();
     session.type("\n6\n");
     harness::Result r = session.finish();
     EXPECT_EQ(r.exitStatus, 1) << describe(r);

@@ -75,7 +75,7 @@ std::string carriesText(const std::vector<int>& ids) {
 std::string namesText(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
-        text += (text.empty() ? "" : " ") + shown(name);
+        text.append(text.empty() ? "" : " ").append(shown(name));
     }
     return text;
 }

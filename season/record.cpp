@@ -197,7 +197,7 @@ bool applyField(Record& record, std::string_view key, std::string_view value) {
 std::string joined(const std::vector<std::string>& list) {
     std::string text;
     for (const std::string& name : list) {
-        text += " " + escapedWord(name);
+        text.append(" ").append(escapedWord(name));
     }
     return text;
 }
@@ -233,15 +233,24 @@ Author Author::operatorAccount() {
 }
 
 std::string formatRecord(const Record& record) {
-    std::string text =
-        "id " + std::to_string(record.id) + "\nfrom " + std::to_string(record.from) + "\ntime " +
-        std::to_string(static_cast<long long>(record.time)) + "\nauthor " +
-        (record.author.kind == Author::Kind::user ? "user " : "operator ") +
-        escapedWord(record.author.name) + "\nreplaced" + joined(record.replaced) + "\n";
+    // Appended piece by piece: GCC 12 takes "literal" + a temporary string for an overlapping
+    // copy at -O3 (-Wrestrict).
+    std::string text = "id ";
+    text.append(std::to_string(record.id))
+        .append("\nfrom ")
+        .append(std::to_string(record.from))
+        .append("\ntime ")
+        .append(std::to_string(static_cast<long long>(record.time)))
+        .append("\nauthor ")
+        .append(record.author.kind == Author::Kind::user ? "user " : "operator ")
+        .append(escapedWord(record.author.name))
+        .append("\nreplaced")
+        .append(joined(record.replaced))
+        .append("\n");
     if (record.restores) {
         text += "restores " + std::to_string(*record.restores) + "\nundoes";
         for (int undone : record.undoes) {
-            text += " " + std::to_string(undone);
+            text.append(" ").append(std::to_string(undone));
         }
         text += "\n";
     }

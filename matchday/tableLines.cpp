@@ -31,14 +31,14 @@ bool isShortWrittenForm(std::string_view line) {
     auto valid = static_cast<unsigned>((1U << line.size()) - 1);
     unsigned digits = table::inRange16(line.data(), '0', '9') & valid;
     unsigned dashes = table::matches16(line.data(), '-') & valid;
-    int count = __builtin_popcount(dashes);
-    if ((digits | dashes) != valid || (count != 2 && count != 3)) {
+    // Two or three '-', each bit cleared in turn (a popcount would be a call without -mpopcnt).
+    unsigned rest = dashes & (dashes - 1);
+    unsigned sign = rest & (rest - 1);
+    if ((digits | dashes) != valid || rest == 0 || (sign & (sign - 1)) != 0) {
         return false;
     }
     int first = __builtin_ctz(dashes);
-    unsigned rest = dashes & (dashes - 1);
     int second = __builtin_ctz(rest);
-    unsigned sign = rest & (rest - 1);
     // The third '-', if any, is the last field's sign, right after the second.
     int last = sign != 0 ? __builtin_ctz(sign) : second;
     int size = static_cast<int>(line.size());

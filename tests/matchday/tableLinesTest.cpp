@@ -36,6 +36,8 @@ const LineCase lineCases[] = {
     {"01--002-5", false},
     {"-01-002-5", false},
     {"01-002-5-7", false},
+    {"1--2--3", false},
+    {"1-2---3", false},
     {"01-002", false},
     {"01-002-", false},
     {"01-002- ", false},

@@ -1,9 +1,11 @@
 // league-admin run end to end in a scratch league folder.
 #include "adminRun.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "faultLeague.hpp"
@@ -35,6 +37,23 @@ harness::Setup setup(std::vector<std::string> arguments, const Changes& changes,
 std::string demoTable(const char* name) {
     std::ifstream in(std::filesystem::path(LEAGUE_DEMO_DATA) / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::map<std::string, int> callCounts(const harness::Result& result, const std::string& counts) {
+    std::map<std::string, int> found;
+    std::istringstream table(result.output(counts).value_or(""));
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) {
+            words.push_back(word);
+        }
+        // "% time  seconds  usecs/call  calls  [errors]  syscall": a row starts with a number.
+        if (words.size() >= 5 && std::isdigit(static_cast<unsigned char>(words[0][0])) != 0) {
+            found[words.back()] = std::stoi(words[3]);
+        }
+    }
+    return found;
 }
 
 std::string adminBinary() {

@@ -26,6 +26,10 @@ harness::Setup setup(std::vector<std::string> arguments, const Changes& changes 
 // The demo league's table `name` ("Usuarios.txt"), as the repository holds it.
 std::string demoTable(const char* name);
 
+// How many calls of each kind a traced run made: the table that strace -c wrote to the output
+// `counts` of `result` ("counts" for -o outputfiles/counts), by the call's name.
+std::map<std::string, int> callCounts(const harness::Result& result, const std::string& counts);
+
 std::string adminBinary();
 std::string leagueBinary();
 

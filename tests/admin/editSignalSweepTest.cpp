@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,21 +48,7 @@ harness::Setup editUnder(std::vector<std::string> strace) {
 
 // How many calls of each kind a whole edit makes, as strace -c counts them.
 std::map<std::string, int> callCounts() {
-    harness::Setup setup = editUnder({"-c", "-o", "outputfiles/counts"});
-    harness::Result result = harness::run(setup);
-    std::map<std::string, int> counts;
-    std::istringstream table(result.output("counts").value_or(""));
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;) {
-            words.push_back(word);
-        }
-        if (words.size() >= 5 && std::isdigit(static_cast<unsigned char>(words[0][0])) != 0) {
-            counts[words.back()] = std::stoi(words[3]);
-        }
-    }
-    return counts;
+    return adminRun::callCounts(harness::run(editUnder({"-c", "-o", "outputfiles/counts"})), "counts");
 }
 
 // What the league folder holds beside its tables that an edit could leave: the private folders,

@@ -2,7 +2,6 @@
 // Nth call of each kind, for every N): the table is the old one or the whole new one, no
 // temporary file is left beside it, and an import that ended without the signal wrote it.
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,21 +32,7 @@ harness::Setup importUnder(std::vector<std::string> strace) {
 
 // How many calls of each kind a whole import makes, as strace -c counts them.
 std::map<std::string, int> callCounts() {
-    harness::Setup setup = importUnder({"-c", "-o", "outputfiles/counts"});
-    harness::Result result = harness::run(setup);
-    std::map<std::string, int> counts;
-    std::istringstream table(result.output("counts").value_or(""));
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> words;
-        for (std::string word; fields >> word;) {
-            words.push_back(word);
-        }
-        if (words.size() >= 5 && std::isdigit(static_cast<unsigned char>(words[0][0])) != 0) {
-            counts[words.back()] = std::stoi(words[3]);
-        }
-    }
-    return counts;
+    return adminRun::callCounts(harness::run(importUnder({"-c", "-o", "outputfiles/counts"})), "counts");
 }
 
 TEST(ImportSignalSweepTest, EveryCallLeavesTheOldTableOrTheNewOne) {

@@ -315,29 +315,39 @@ TEST(AdminSeasonTest, AKilledUserAddLeavesNoPasswordsBehindTheNextStart) {
     }
 }
 
-// In a season league (init makes one), each user command is a carry of the users table by the
-// operator, named by the account that ran it; the history keeps what its setting says.
-TEST(AdminSeasonTest, TheUserCommandsOfASeasonLeagueAreTheOperatorsCarries) {
-    harness::Setup setup =
-        adminRun::setup({"-c",
-                         "set -e\n"
-                         "\"$ADMIN\" init league >/dev/null\n"
-                         "cd league\n"
-                         "\"$ADMIN\" setting history\n"
-                         "printf 'k7\\n' | \"$ADMIN\" user add 'Mira C' mira participante\n"
-                         "printf 'k8\\n' | \"$ADMIN\" user passwd mira\n"
-                         "printf 'k9\\n' | \"$ADMIN\" user add 'Teo L' teo cronista\n"
-                         "\"$LEAGUE\" --history | cut -c 32-\n"
-                         "\"$ADMIN\" setting history 2\n"
-                         "\"$ADMIN\" setting history\n"
-                         "\"$LEAGUE\" --history | cut -c 1-3\n"
-                         "\"$ADMIN\" check --strict\n"});
+// Runs `script` with /bin/sh in an empty scratch folder, $ADMIN and $LEAGUE naming the built
+// programs.
+harness::Result runScript(const std::string& script) {
+    harness::Setup setup = adminRun::setup({"-c", script});
     setup.hasData = false;
     setup.program = "/bin/sh";
     setup.environment = {"ADMIN=" + adminRun::adminBinary(), "LEAGUE=" + adminRun::leagueBinary()};
-    harness::Result result = harness::run(setup);
+    return harness::run(setup);
+}
+
+// How the history names the operator: by the account that runs the tests.
+std::string operatorName() {
     const passwd* account = getpwuid(geteuid());
-    std::string who = "operator " + std::string(account != nullptr ? account->pw_name : "?");
+    return "operator " + std::string(account != nullptr ? account->pw_name : "?");
+}
+
+// In a season league (init makes one), each user command is a carry of the users table by the
+// operator, named by the account that ran it; the history keeps what its setting says.
+TEST(AdminSeasonTest, TheUserCommandsOfASeasonLeagueAreTheOperatorsCarries) {
+    harness::Result result = runScript(
+        "set -e\n"
+        "\"$ADMIN\" init league >/dev/null\n"
+        "cd league\n"
+        "\"$ADMIN\" setting history\n"
+        "printf 'k7\\n' | \"$ADMIN\" user add 'Mira C' mira participante\n"
+        "printf 'k8\\n' | \"$ADMIN\" user passwd mira\n"
+        "printf 'k9\\n' | \"$ADMIN\" user add 'Teo L' teo cronista\n"
+        "\"$LEAGUE\" --history | cut -c 32-\n"
+        "\"$ADMIN\" setting history 2\n"
+        "\"$ADMIN\" setting history\n"
+        "\"$LEAGUE\" --history | cut -c 1-3\n"
+        "\"$ADMIN\" check --strict\n");
+    std::string who = operatorName();
     std::string row = who + "  Usuarios.txt\n";
     EXPECT_EQ(result.out, "history 200\nUSER" + std::string(who.size() - 4, ' ') + "  TABLES\n" +
                               row + row + row + "history 2\nID \n 2 \n 3 \n");
@@ -348,25 +358,19 @@ TEST(AdminSeasonTest, TheUserCommandsOfASeasonLeagueAreTheOperatorsCarries) {
 // An import is one carry by the operator: the history lists it, and a restore undoes it with
 // every carry after it.
 TEST(AdminSeasonTest, AnImportIsACarryThatARestoreUndoes) {
-    harness::Setup setup =
-        adminRun::setup({"-c",
-                         "set -e\n"
-                         "\"$ADMIN\" init league >/dev/null\n"
-                         "cd league\n"
-                         "printf 'id,name\\n1,Lakeside\\n' | \"$ADMIN\" import teams -\n"
-                         "printf 'id,team,name,price\\n7,1,Ada Stone,50\\n' >f.csv\n"
-                         "\"$ADMIN\" import footballers f.csv\n"
-                         "\"$LEAGUE\" --history | cut -c 1-3,32-\n"
-                         "\"$LEAGUE\" --restore 1\n"
-                         "wc -c <data/Equipos.txt; wc -c <data/Futbolistas.txt\n"
-                         "\"$LEAGUE\" --restore 3 >/dev/null\n"
-                         "cat data/Equipos.txt data/Futbolistas.txt\n"});
-    setup.hasData = false;
-    setup.program = "/bin/sh";
-    setup.environment = {"ADMIN=" + adminRun::adminBinary(), "LEAGUE=" + adminRun::leagueBinary()};
-    harness::Result result = harness::run(setup);
-    const passwd* account = getpwuid(geteuid());
-    std::string who = "operator " + std::string(account != nullptr ? account->pw_name : "?");
+    harness::Result result = runScript(
+        "set -e\n"
+        "\"$ADMIN\" init league >/dev/null\n"
+        "cd league\n"
+        "printf 'id,name\\n1,Lakeside\\n' | \"$ADMIN\" import teams -\n"
+        "printf 'id,team,name,price\\n7,1,Ada Stone,50\\n' >f.csv\n"
+        "\"$ADMIN\" import footballers f.csv\n"
+        "\"$LEAGUE\" --history | cut -c 1-3,32-\n"
+        "\"$LEAGUE\" --restore 1\n"
+        "wc -c <data/Equipos.txt; wc -c <data/Futbolistas.txt\n"
+        "\"$LEAGUE\" --restore 3 >/dev/null\n"
+        "cat data/Equipos.txt data/Futbolistas.txt\n");
+    std::string who = operatorName();
     EXPECT_EQ(result.out,
               "data/Equipos.txt: 1 team imported from standard input (0 replaced, 1 added)\n"
               "data/Futbolistas.txt: 1 footballer imported from f.csv (0 replaced, 1 added)\n"
@@ -385,20 +389,15 @@ TEST(AdminSeasonTest, AnImportIsACarryThatARestoreUndoes) {
 // A live table written in place after a carry is named by every command at its start, and by
 // check as a warning.
 TEST(AdminSeasonTest, ATableChangedOutsideTheLeagueIsNamed) {
-    harness::Setup setup =
-        adminRun::setup({"-c",
-                         "\"$ADMIN\" init league >/dev/null\n"
-                         "cd league\n"
-                         "printf 'k7\\n' | \"$ADMIN\" user add 'Mira C' mira "
-                         "participante\n"
-                         "printf '01-Lakeside\\n' > data/Equipos.txt\n"
-                         "\"$ADMIN\" user list >/dev/null\n"
-                         "\"$ADMIN\" check; echo \"check $?\"\n"
-                         "\"$ADMIN\" check --strict >/dev/null; echo \"strict $?\"\n"});
-    setup.hasData = false;
-    setup.program = "/bin/sh";
-    setup.environment = {"ADMIN=" + adminRun::adminBinary()};
-    harness::Result result = harness::run(setup);
+    harness::Result result = runScript(
+        "\"$ADMIN\" init league >/dev/null\n"
+        "cd league\n"
+        "printf 'k7\\n' | \"$ADMIN\" user add 'Mira C' mira "
+        "participante\n"
+        "printf '01-Lakeside\\n' > data/Equipos.txt\n"
+        "\"$ADMIN\" user list >/dev/null\n"
+        "\"$ADMIN\" check; echo \"check $?\"\n"
+        "\"$ADMIN\" check --strict >/dev/null; echo \"strict $?\"\n");
     EXPECT_EQ(result.out,
               "data/Equipos.txt: warning: changed outside the league since carry 1\n"
               "check 0\n"

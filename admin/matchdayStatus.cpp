@@ -34,11 +34,6 @@ struct Counts {
     int withPoints = 0;
 };
 
-// A name as the terminal may show it: as it is, or quoted with its control characters escaped.
-std::string shown(std::string_view text) {
-    return firstByteFault(text).kind == ByteFault::none ? std::string(text) : quoted(text);
-}
-
 // The status's tables, read from data/.
 struct StatusTables {
     Read<Jornada> results;

@@ -15,11 +15,6 @@
 namespace admin {
 namespace {
 
-// A text from a session file as the terminal may show it.
-std::string shown(std::string_view text) {
-    return firstByteFault(text).kind == ByteFault::none ? std::string(text) : quoted(text);
-}
-
 struct Row {
     std::string user;
     std::string role;

@@ -49,4 +49,8 @@ std::string quoted(std::string_view text, bool* cut) {
     return out;
 }
 
+std::string shown(std::string_view text) {
+    return firstByteFault(text).kind == ByteFault::none ? std::string(text) : quoted(text);
+}
+
 }  // namespace admin

@@ -47,4 +47,8 @@ inline constexpr std::size_t quotedBytes = 60;
 // pass them, and said with its size: "abc..." (1073741824 bytes); `cut` then tells so.
 std::string quoted(std::string_view text, bool* cut = nullptr);
 
+// A text from a file as a listing shows it: as it is when every byte of it may reach the
+// terminal, else quoted.
+std::string shown(std::string_view text);
+
 }  // namespace admin

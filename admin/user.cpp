@@ -266,9 +266,6 @@ int userList() {
         report.print(stderr, isAnything);
         return 1;
     }
-    auto shown = [](std::string_view text) {
-        return firstByteFault(text).kind == ByteFault::none ? std::string(text) : quoted(text);
-    };
     std::printf("%-4s %-8s %-14s %s\n", "ID", "USERNAME", "ROLE", "NAME");
     for (const User& user : users) {
         std::printf("%02d   %-8s %-14s %s\n", user.id, shown(textOf(user.username)).c_str(),

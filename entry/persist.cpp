@@ -30,12 +30,7 @@ void warn(const std::string& text) {
     std::fprintf(stderr, "league: %s\n", text.c_str());
 }
 
-// A text from a record as the terminal may show it: as it is, or quoted with its control
-// characters and stray bytes escaped.
-std::string shown(std::string_view text) {
-    return admin::firstByteFault(text).kind == admin::ByteFault::none ? std::string(text)
-                                                                      : admin::quoted(text);
-}
+using admin::shown;
 
 // Who carried, in one voice: a league user by username, the operator by the account named so.
 std::string authorText(const season::Author& author) {

@@ -48,7 +48,8 @@ harness::Setup editUnder(std::vector<std::string> strace) {
 
 // How many calls of each kind a whole edit makes, as strace -c counts them.
 std::map<std::string, int> callCounts() {
-    return adminRun::callCounts(harness::run(editUnder({"-c", "-o", "outputfiles/counts"})), "counts");
+    return adminRun::callCounts(harness::run(editUnder({"-c", "-o", "outputfiles/counts"})),
+                                "counts");
 }
 
 // What the league folder holds beside its tables that an edit could leave: the private folders,

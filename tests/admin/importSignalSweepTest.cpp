@@ -32,7 +32,8 @@ harness::Setup importUnder(std::vector<std::string> strace) {
 
 // How many calls of each kind a whole import makes, as strace -c counts them.
 std::map<std::string, int> callCounts() {
-    return adminRun::callCounts(harness::run(importUnder({"-c", "-o", "outputfiles/counts"})), "counts");
+    return adminRun::callCounts(harness::run(importUnder({"-c", "-o", "outputfiles/counts"})),
+                                "counts");
 }
 
 TEST(ImportSignalSweepTest, EveryCallLeavesTheOldTableOrTheNewOne) {

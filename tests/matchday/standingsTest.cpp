@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,73 @@ TEST(StandingsHtmlTest, EscapesEveryTextFromTheTables) {
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;x&lt;/script&gt;&quot;"), std::string::npos);
     EXPECT_NE(page.find("&lt;b&gt;Bo&lt;/b&gt; &amp; &#39;co&#39;"), std::string::npos);
+}
+
+// A league of 9,000 rosters is laid out by several threads, a part of the rows each: every row
+// stands as one row at a time would give it, in rank order. Every third roster has no result in
+// matchday 1, and the names take their widest forms (a comma, a quote).
+TEST(StandingsRenderTest, ALargeLeagueIsLaidOutRowByRowInRankOrder) {
+    League league;
+    league.users = {user(1, "Ann,Lee"), user(2, "Bo")};
+    league.rosters.clear();
+    league.results.clear();
+    for (int id = 1; id <= 9000; ++id) {
+        std::string name = "R" + std::to_string(id) + (id % 7 == 0 ? "\"q" : "");
+        league.rosters.push_back(roster(1 + id % 2, id, name.c_str(), id % 500, id % 97));
+        if (id % 3 != 0) {
+            league.results.push_back({1, id, id % 11 - 3});
+        }
+        league.results.push_back({2, id, id % 13});
+    }
+    Standings standings = league.after(2);
+    auto csvText = [](std::string_view text) {
+        if (text.find_first_of(",\"") == std::string_view::npos) {
+            return std::string(text);
+        }
+        std::string quoted = "\"";
+        for (char c : text) {
+            quoted += c == '"' ? "\"\"" : std::string(1, c);
+        }
+        return quoted + "\"";
+    };
+    std::string csv = "Rank,Id,Roster,Owner,MD1,MD2,Total,Rating,Funds\r\n";
+    std::vector<std::string> words;
+    for (std::size_t rank = 1; rank <= standings.rows.size(); ++rank) {
+        const matchday::Standing& row = standings.rows[rank - 1];
+        char id[16];
+        std::snprintf(id, sizeof id, "%03d", row.rosterId);
+        std::string line =
+            std::to_string(rank) + "," + id + "," + csvText(row.roster) + "," + csvText(row.owner);
+        std::string said = std::to_string(rank) + " " + id + " " + row.roster + " " + row.owner;
+        for (const std::optional<int>& p : standings.pointsOf(row)) {
+            line += "," + (p.has_value() ? std::to_string(*p) : std::string());
+            said += " " + (p.has_value() ? std::to_string(*p) : std::string("-"));
+        }
+        std::string rest = std::to_string(row.total) + "," + std::to_string(row.rating) + "," +
+                           std::to_string(row.funds);
+        csv += line + "," + rest + "\r\n";
+        words.push_back(said + " " + std::to_string(row.total) + " " + std::to_string(row.rating) +
+                        " " + std::to_string(row.funds));
+    }
+    EXPECT_EQ(rendered(matchday::writeCsv, standings), csv);
+
+    // The text's rows: each of one width, its words those of its row (no name holds a blank).
+    std::string text = rendered(matchday::writeText, standings);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(text.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), standings.rows.size() + 3);
+    for (std::size_t rank = 1; rank <= standings.rows.size(); ++rank) {
+        const std::string& line = lines[rank + 2];
+        EXPECT_EQ(line.size(), lines[2].size()) << line;
+        std::istringstream in(line);
+        std::string said;
+        for (std::string word; in >> word;) {
+            said += (said.empty() ? "" : " ") + word;
+        }
+        EXPECT_EQ(said, words[rank - 1]) << line;
+    }
 }
 
 TEST(StandingsRenderTest, SaysWhenTheStreamFails) {

@@ -270,10 +270,9 @@ TEST(StandingsHtmlTest, EscapesEveryTextFromTheTables) {
     EXPECT_NE(page.find("&lt;b&gt;Bo&lt;/b&gt; &amp; &#39;co&#39;"), std::string::npos);
 }
 
-// A league of 9,000 rosters is laid out by several threads, a part of the rows each: every row
-// stands as one row at a time would give it, in rank order. Every third roster has no result in
-// matchday 1, and the names take their widest forms (a comma, a quote).
-TEST(StandingsRenderTest, ALargeLeagueIsLaidOutRowByRowInRankOrder) {
+// 9,000 rosters over two matchdays: every third has no result in matchday 1, and the names take
+// their widest forms (a comma, a quote).
+League largeLeague() {
     League league;
     league.users = {user(1, "Ann,Lee"), user(2, "Bo")};
     league.rosters.clear();
@@ -286,54 +285,80 @@ TEST(StandingsRenderTest, ALargeLeagueIsLaidOutRowByRowInRankOrder) {
         }
         league.results.push_back({2, id, id % 13});
     }
-    Standings standings = league.after(2);
-    auto csvText = [](std::string_view text) {
-        if (text.find_first_of(",\"") == std::string_view::npos) {
-            return std::string(text);
-        }
-        std::string quoted = "\"";
-        for (char c : text) {
-            quoted += c == '"' ? "\"\"" : std::string(1, c);
-        }
-        return quoted + "\"";
-    };
+    return league;
+}
+
+std::string csvField(std::string_view text) {
+    if (text.find_first_of(",\"") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+// What the renderers give of a standings, one row at a time: the CSV whole, and the words of each
+// row of the text.
+struct RowByRow {
     std::string csv = "Rank,Id,Roster,Owner,MD1,MD2,Total,Rating,Funds\r\n";
     std::vector<std::string> words;
+};
+
+RowByRow rowByRow(const Standings& standings) {
+    RowByRow expected;
     for (std::size_t rank = 1; rank <= standings.rows.size(); ++rank) {
         const matchday::Standing& row = standings.rows[rank - 1];
         char id[16];
         std::snprintf(id, sizeof id, "%03d", row.rosterId);
-        std::string line =
-            std::to_string(rank) + "," + id + "," + csvText(row.roster) + "," + csvText(row.owner);
+        std::string line = std::to_string(rank) + "," + id + "," + csvField(row.roster) + "," +
+                           csvField(row.owner);
         std::string said = std::to_string(rank) + " " + id + " " + row.roster + " " + row.owner;
         for (const std::optional<int>& p : standings.pointsOf(row)) {
             line += "," + (p.has_value() ? std::to_string(*p) : std::string());
             said += " " + (p.has_value() ? std::to_string(*p) : std::string("-"));
         }
-        std::string rest = std::to_string(row.total) + "," + std::to_string(row.rating) + "," +
-                           std::to_string(row.funds);
-        csv += line + "," + rest + "\r\n";
-        words.push_back(said + " " + std::to_string(row.total) + " " + std::to_string(row.rating) +
-                        " " + std::to_string(row.funds));
+        std::string rest[] = {std::to_string(row.total), std::to_string(row.rating),
+                              std::to_string(row.funds)};
+        expected.csv += line + "," + rest[0] + "," + rest[1] + "," + rest[2] + "\r\n";
+        expected.words.push_back(said + " " + rest[0] + " " + rest[1] + " " + rest[2]);
     }
-    EXPECT_EQ(rendered(matchday::writeCsv, standings), csv);
+    return expected;
+}
 
-    // The text's rows: each of one width, its words those of its row (no name holds a blank).
-    std::string text = rendered(matchday::writeText, standings);
+std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
         lines.push_back(text.substr(at, end - at));
     }
+    return lines;
+}
+
+// A line's words, one blank between each two.
+std::string wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::string words;
+    for (std::string word; in >> word;) {
+        words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
+// A large league is laid out by several threads, a part of the rows each: every row stands as
+// one row at a time would give it, in rank order; in the text each of one width (no name here
+// holds a blank).
+TEST(StandingsRenderTest, ALargeLeagueIsLaidOutRowByRowInRankOrder) {
+    Standings standings = largeLeague().after(2);
+    RowByRow expected = rowByRow(standings);
+    EXPECT_EQ(rendered(matchday::writeCsv, standings), expected.csv);
+
+    std::vector<std::string> lines = linesOf(rendered(matchday::writeText, standings));
     ASSERT_EQ(lines.size(), standings.rows.size() + 3);
     for (std::size_t rank = 1; rank <= standings.rows.size(); ++rank) {
         const std::string& line = lines[rank + 2];
         EXPECT_EQ(line.size(), lines[2].size()) << line;
-        std::istringstream in(line);
-        std::string said;
-        for (std::string word; in >> word;) {
-            said += (said.empty() ? "" : " ") + word;
-        }
-        EXPECT_EQ(said, words[rank - 1]) << line;
+        EXPECT_EQ(wordsOf(line), expected.words[rank - 1]) << line;
     }
 }
 

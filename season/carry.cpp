@@ -308,13 +308,18 @@ void undoCarry(Transaction::State& state) {
         state.next = files::Fd();
         state.nextFolder = files::Fd();
         int carry = state.intent.carry;
-        whole = whole && files::removeTree(season.folder(), names::generation(carry).c_str(),
-                                           names::generationPath(carry));
+        // Each step is tried whatever the one before it left.
+        whole = files::removeTree(season.folder(), names::generation(carry).c_str(),
+                                  names::generationPath(carry))
+                    .ok() &&
+                whole;
     }
     if (state.madeBase) {
         int base = *state.intent.base;
-        whole = whole && files::removeTree(season.folder(), names::generation(base).c_str(),
-                                           names::generationPath(base));
+        whole = files::removeTree(season.folder(), names::generation(base).c_str(),
+                                  names::generationPath(base))
+                    .ok() &&
+                whole;
     }
     // With anything left the intent stays, for the next start to remove what it names.
     if (whole) {

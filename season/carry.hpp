@@ -120,7 +120,8 @@ Result<Done> finishPruning(const Season& season);
 // write): see recover().
 Result<Recovery> recoverLocked(const Held& held);
 
-// A transaction under a carry lock already held; restores give their part of the record.
+// A transaction under a carry lock already held, once recoverLocked has found the league whole;
+// restores give their part of the record.
 Result<CarryOutcome> transactLocked(Held& held, const Author& author, Mode mode, const Work& work,
                                     std::optional<RestoreInfo> restore);
 

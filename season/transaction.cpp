@@ -209,9 +209,6 @@ bool Transaction::carries() const {
 
 Result<CarryOutcome> transactLocked(Held& held, const Author& author, Mode mode, const Work& work,
                                     std::optional<RestoreInfo> restore) {
-    if (Result<Recovery> recovered = recoverLocked(held); !recovered) {
-        return recovered.failure();
-    }
     Result<DataLink> data = readDataLink(held.season.league());
     if (!data) {
         return data.failure();
@@ -244,7 +241,10 @@ Result<CarryOutcome> transactLocked(Held& held, const Author& author, Mode mode,
 }
 
 Result<CarryOutcome> transact(const Author& author, Mode mode, const Work& work) {
-    return withCarryLock<CarryOutcome>(Access::change, [&](Held& held) {
+    return withCarryLock<CarryOutcome>(Access::change, [&](Held& held) -> Result<CarryOutcome> {
+        if (Result<Recovery> recovered = recoverLocked(held); !recovered) {
+            return recovered.failure();
+        }
         return transactLocked(held, author, mode, work, std::nullopt);
     });
 }

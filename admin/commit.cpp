@@ -23,18 +23,15 @@ template <class Record>
 season::Result<season::Done> writeWith(season::Transaction& transaction, const char* table,
                                        table::Array<Record>& records, int count, int& tableCount,
                                        int (*write)(const char*, Record*)) {
-    std::string path = transaction.replacement(table);
-    if (path.empty()) {
-        // The transaction holds its own failure, which it gives back.
-        return season::Done{};
-    }
-    tableCount = count;
-    if (write(path.c_str(), records.get()) != 0) {
-        return season::failureAt(table);
-    }
-    // The writer released the array.
-    records.release();
-    return season::Done{};
+    return season::writeReplacement(transaction, table, [&](const char* path) {
+        tableCount = count;
+        int failed = write(path, records.get());
+        if (failed == 0) {
+            // The writer released the array.
+            records.release();
+        }
+        return failed;
+    });
 }
 
 }  // namespace

@@ -126,10 +126,8 @@ bool enterNewLeague(const std::string& folder, Made& made) {
 // The first of the league's files that stands in the folder already, or that cannot be looked
 // for; empty when there is none.
 std::string firstPresent() {
-    std::vector<const char*> files(std::begin(leagueFiles::dataTables),
-                                   std::end(leagueFiles::dataTables));
-    files.insert(files.end(), std::begin(leagueFiles::scoredTables),
-                 std::end(leagueFiles::scoredTables));
+    std::vector<const char*> files(std::begin(leagueFiles::leagueTables),
+                                   std::end(leagueFiles::leagueTables));
     files.insert(files.end(), std::begin(leagueFiles::outputTables),
                  std::end(leagueFiles::outputTables));
     files.push_back(leagueFiles::pointsOut);
@@ -193,11 +191,7 @@ int init(const char* folder, bool demo) {
         }
     }
     // A new league is scored: its points, results and line-ups tables beside the six.
-    std::vector<const char*> tables(std::begin(leagueFiles::dataTables),
-                                    std::end(leagueFiles::dataTables));
-    tables.insert(tables.end(), std::begin(leagueFiles::scoredTables),
-                  std::end(leagueFiles::scoredTables));
-    for (const char* table : tables) {
+    for (const char* table : leagueFiles::leagueTables) {
         // The users table holds the passwords as typed: it is its owner's alone.
         mode_t mode = table == std::string_view(leagueFiles::users) ? 0600 : table::newFileMode();
         if (!writeTable(table, newText(table, demo), mode)) {

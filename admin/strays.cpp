@@ -30,12 +30,9 @@ std::string_view nameOf(const char* path) {
 
 // The league's table whose file is `name` in data/, or null: the six, and a scored league's.
 const char* tableNamed(std::string_view name) {
-    for (const auto& tables : {std::span<const char* const>(leagueFiles::dataTables),
-                               std::span<const char* const>(leagueFiles::scoredTables)}) {
-        for (const char* path : tables) {
-            if (nameOf(path) == name) {
-                return path;
-            }
+    for (const char* path : leagueFiles::leagueTables) {
+        if (nameOf(path) == name) {
+            return path;
         }
     }
     return nullptr;

@@ -109,7 +109,8 @@ FaultyLines faultyLines(const char* path) {
         ++faulty.count;
     };
     while (reader.nextWhole(line)) {
-        consumed += static_cast<long long>(line.size()) + 1;
+        // A long line cut at its NUL still took its bytes of the file.
+        consumed += static_cast<long long>(line.size() + reader.notKept()) + 1;
         ++number;
         if (!isShortWrittenForm(line) && !readsAsWritten(line)) {
             note(number);

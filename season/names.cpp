@@ -18,8 +18,9 @@ bool isTemporaryLetter(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool isDataTable(std::string_view name) {
-    return std::ranges::any_of(leagueFiles::dataTables,
+// The six, and a scored league's tables, which are written as the six are.
+bool isLeagueTable(std::string_view name) {
+    return std::ranges::any_of(leagueFiles::leagueTables,
                                [name](const char* table) { return tableName(table) == name; });
 }
 
@@ -95,7 +96,7 @@ bool isTemporary(std::string_view name) {
         return false;
     }
     std::string_view target = name.substr(1, name.size() - letters - 2);
-    return isDataTable(target) || isTemporary(target);
+    return isLeagueTable(target) || isTemporary(target);
 }
 
 }  // namespace season::names

@@ -56,7 +56,8 @@ std::string seasonPath(std::string_view name);
 std::string tableName(std::string_view table);
 
 // Whether `name` is a temporary that a writer of a data table makes beside it: ".NAME.XXXXXX",
-// the store's atomic file's name, where NAME is a data table or itself such a temporary.
+// the store's atomic file's name, where NAME is a table of the league (a scored one's too)
+// or itself such a temporary.
 bool isTemporary(std::string_view name);
 
 }  // namespace season::names

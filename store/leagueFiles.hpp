@@ -27,6 +27,10 @@ inline constexpr const char* lineUps = "data/Alineaciones.txt";
 
 inline constexpr const char* scoredTables[] = {points, results, lineUps};
 
+// Every table a league may hold in data/: the six, then a scored league's.
+inline constexpr const char* leagueTables[] = {users, configs, rosters, links,  footballers,
+                                               teams, points,  results, lineUps};
+
 // What the cronista's console writes of a scored league: the points table with what was scored.
 inline constexpr const char* pointsOut = "outputfiles/newPuntos.txt";
 

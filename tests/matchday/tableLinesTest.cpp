@@ -113,6 +113,18 @@ TEST(FaultyLinesTest, NameALastLineWithoutItsLineFeed) {
     EXPECT_EQ(faulty.count, 1);
 }
 
+// A line of two mebibytes that holds a NUL is one faulty line, though the reader keeps it only
+// up to its NUL: the bytes it leaves out are no line after the last.
+TEST(FaultyLinesTest, CountALongLineCutAtItsNulOnce) {
+    std::string longLine = "01-002-5";
+    longLine += '\0';
+    longLine.append(std::size_t{2} << 20, 'x');
+    TableFile file("01-001-1\n" + longLine + "\n01-003-5\n");
+    matchday::FaultyLines faulty = matchday::faultyLines(file.path());
+    EXPECT_EQ(faulty.first, 2);
+    EXPECT_EQ(faulty.count, 1);
+}
+
 TEST(FaultyLinesTest, FindNoneInAWellWrittenFileOrOneThatCannotBeRead) {
     TableFile file("01-001-1\n01-002--2\n");
     EXPECT_EQ(matchday::faultyLines(file.path()).count, 0);

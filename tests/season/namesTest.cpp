@@ -93,6 +93,7 @@ TEST(TableNameTest, NamesOnlyAFileOfData) {
 TEST(TemporaryNameTest, IsAStoreWritersNameBesideATable) {
     const std::pair<const char*, bool> cases[] = {
         {".Usuarios.txt.Ab12Z9", true},
+        {".Puntos.txt.Ab12Z9", true},         // a scored league's table
         {".Futbolistas.txt.0000000", false},  // seven letters
         {".Futbolistas.txt.00000", false},    // five
         // The writer of a transaction's own temporary makes one beside it.

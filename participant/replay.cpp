@@ -54,6 +54,14 @@ class Replay {
         if (!id) {
             return;
         }
+        if (change.kind != Kind::rosterRemoved && !isOwn(*id)) {
+            // An id that a restore or the operator freed may be another user's roster now.
+            outcome_.leftOut.push_back(
+                "footballer " + std::to_string(change.footballerId) + " was not " +
+                (change.kind == Kind::footballerBought ? "bought for " : "removed from ") +
+                rosterText(*id) + ": the roster of that ID is not yours now");
+            return;
+        }
         switch (change.kind) {
             case Kind::rosterRemoved:
                 removeRoster(*id);
@@ -68,6 +76,12 @@ class Replay {
             case Kind::rosterMade:
                 break;
         }
+    }
+
+    // Whether the roster of `id` is the user's, or gone (which the change itself then says).
+    bool isOwn(int id) const {
+        int at = lastRosterWithId(*plantillas_, id);
+        return at < 0 || (*plantillas_)[at].userId == journal_.userId;
     }
 
     void make(const Change& change) {

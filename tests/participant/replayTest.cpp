@@ -157,6 +157,15 @@ const ReplayCase cases[] = {
      {{{1, 3, "Owls", 100, 5}, {2, 3, "Theirs", 1, 0}}, {}},
      {},
      {"roster 3 was not removed: the roster of that ID is not yours now"}},
+    // Roster 4 was the user's when the session bought into it; a restore freed the id and
+    // another user's new roster took it: neither its funds nor its links are the session's.
+    {"AnotherUsersRosterOfTheIdIsNotBoughtIntoNorTakenFrom",
+     {{{2, 4, "Theirs", 300, 0}}, {{7, 4}}},
+     {Change::footballerBought(4, 5, 10), Change::footballerRemoved(4, 7)},
+     {{{2, 4, "Theirs", 300, 0}}, {{7, 4}}},
+     {},
+     {"footballer 5 was not bought for roster 4: the roster of that ID is not yours now",
+      "footballer 7 was not removed from roster 4: the roster of that ID is not yours now"}},
 };
 
 class ReplayTest : public testing::TestWithParam<ReplayCase> {};

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <system_error>
 #include <thread>
 
 #include "admin/matchdayTables.hpp"
 #include "admin/recovery.hpp"
+#include "admin/tables.hpp"
 #include "matchday/close.hpp"
 #include "matchday/scored.hpp"
 #include "matchday/standings.hpp"
@@ -58,16 +58,6 @@ void warmHeap(int rosters) {
     std::free(block);
 }
 
-// Runs `work` in a thread of its own, or here and now when no thread can be had.
-std::thread beside(const std::function<void()>& work) {
-    try {
-        return std::thread(work);
-    } catch (const std::system_error&) {
-        work();
-        return {};
-    }
-}
-
 struct StandingsTables {
     Read<User> users;
     Read<Plantilla> rosters;
@@ -85,10 +75,10 @@ struct StandingsTables {
     // ones costs the command no time of its own. Each loader sets its own table's count.
     season::Result<season::Done> read() {
         matchday::FaultyLines faulty;
-        std::thread walk =
+        std::jthread walk =
             beside([&faulty] { faulty = matchday::faultyLines(leagueFiles::results); });
         std::optional<season::Failure> small;
-        std::thread others = beside([this, &small] {
+        std::jthread others = beside([this, &small] {
             if (auto got =
                     readTable(loadUsers, usercount, leagueFiles::users, leagueFiles::users, users);
                 !got) {
@@ -103,7 +93,7 @@ struct StandingsTables {
         season::Result<season::Done> got =
             readTable(loadJornadas, jornadacount, leagueFiles::results, leagueFiles::results,
                       results, Missing::isEmpty);
-        for (std::thread* hand : {&walk, &others}) {
+        for (std::jthread* hand : {&walk, &others}) {
             if (hand->joinable()) {
                 hand->join();
             }

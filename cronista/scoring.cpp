@@ -46,7 +46,8 @@ std::string_view trimmed(std::string_view text) {
 
 // The whole number that a typed line is, if it is one: an optional sign and digits.
 std::optional<long long> wholeNumber(std::string_view text) {
-    if (text.starts_with('+')) {
+    // One sign at most: from_chars would take the '-' of "+-5" for a second one.
+    if (text.starts_with('+') && !text.substr(1).starts_with('-')) {
         text.remove_prefix(1);
     }
     long long number = 0;

@@ -15,7 +15,7 @@
 namespace entry {
 namespace {
 
-std::string footballers(int count) {
+std::string footballers(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " footballer" : " footballers");
 }
 
@@ -33,13 +33,15 @@ std::vector<std::string> PointsJournal::tables() const {
 season::Result<season::Done> PointsJournal::replay(season::Transaction& transaction) {
     std::span<const cronista::Scored> journal = cronista::journal();
     closedMeanwhile_.clear();
-    noTable_ = 0;
+    noTable_.clear();
     table::Array<Punto> points;
     if (loadPuntos(transaction.current(leagueFiles::points).c_str(), points.address()) != 0) {
         if (errno != ENOENT) {
             return season::failureAt(leagueFiles::points);
         }
-        noTable_ = static_cast<int>(journal.size());
+        for (const cronista::Scored& entry : journal) {
+            noTable_.insert(entry.footballerId);
+        }
         return season::Done{};
     }
     // A league made scored by hand, with its points table alone, has closed no matchday.
@@ -56,7 +58,7 @@ season::Result<season::Done> PointsJournal::replay(season::Transaction& transact
         matchday::PointsBook book(points);
         for (const cronista::Scored& entry : journal) {
             if (entry.matchday < open) {
-                ++closedMeanwhile_[entry.matchday];
+                closedMeanwhile_[entry.matchday].insert(entry.footballerId);
                 continue;
             }
             book.put(entry.matchday, entry.footballerId, entry.points);
@@ -78,13 +80,13 @@ season::Result<season::Done> PointsJournal::replay(season::Transaction& transact
 
 season::Journal::Notes PointsJournal::notes() const {
     Notes notes;
-    if (noTable_ != 0) {
-        notes.leftOut.push_back("the points of " + footballers(noTable_) + ": " +
+    if (!noTable_.empty()) {
+        notes.leftOut.push_back("the points of " + footballers(noTable_.size()) + ": " +
                                 leagueFiles::points +
                                 " is gone, so the league is no longer scored");
     }
-    for (auto [matchday, count] : closedMeanwhile_) {
-        notes.leftOut.push_back("the points of " + footballers(count) + " in matchday " +
+    for (const auto& [matchday, scored] : closedMeanwhile_) {
+        notes.leftOut.push_back("the points of " + footballers(scored.size()) + " in matchday " +
                                 std::to_string(matchday) +
                                 ": the matchday closed while you scored");
     }

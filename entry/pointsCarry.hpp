@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,10 @@ class PointsJournal : public season::Journal {
 
   private:
     bool empty_ = true;
-    // Of the last replay: how many entries of each matchday were left out, and whether the
-    // points table was gone.
-    std::map<int, int> closedMeanwhile_;
-    int noTable_ = 0;
+    // Of the last replay: the footballers whose points were left out, by matchday closed
+    // meanwhile, and all of them when the points table was gone.
+    std::map<int, std::set<int>> closedMeanwhile_;
+    std::set<int> noTable_;
 };
 
 }  // namespace entry

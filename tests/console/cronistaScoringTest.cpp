@@ -63,6 +63,13 @@ const Case scoringCases[] = {
                           refusedPoints + cal9 + refusedPoints + cal9 + refusedPoints + cal9 +
                           refusedPoints + cal9 + devNone + cronistaMenu),
      .outputs = written("02-001-4\n02-003-40\n01-002-7\n02-004--20\n")},
+    // One sign at most: "+-5" is no number.
+    {.name = "TwoSignsAreNoNumber",
+     .data = scored(),
+     .input = cass("2\n2\n+-5\n+5\n\n6\n"),
+     .out = cronistaVisit(teamAsked + header("Ironvale", 2) + cal9 + refusedPoints + cal9 +
+                          devNone + cronistaMenu),
+     .outputs = written("02-001-4\n02-003-5\n01-002-7\n")},
     {.name = "TheSecondEvaluationShowsThePointsOfTheFirst",
      .data = scored(),
      .input = cass("2\n1\n6\n\n2\n1\n\n\n6\n"),

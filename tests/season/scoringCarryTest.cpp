@@ -99,6 +99,21 @@ TEST(ScoringCarryTest, ThePointsOfAMatchdayClosedMeanwhileAreLeftOut) {
     EXPECT_EQ(seasonCase::currentGeneration(league.path()), std::nullopt);
 }
 
+// A footballer scored twice is one footballer whose points were left out.
+TEST(ScoringCarryTest, AFootballerScoredTwiceIsNamedOnce) {
+    harness::Setup setup = scoredVisit(cases::cass("2\n1\n7\n\n2\n1\n8\n"));
+    harness::League league(setup);
+    harness::Running session = league.start(setup);
+    ASSERT_TRUE(session.waitForInput()) << session.err();
+    std::ofstream(league.path() + "/data/Jornadas.txt", std::ios::app) << "02-001-4\n";
+    session.type("\n6\n");
+    harness::Result r = session.finish();
+    EXPECT_EQ(r.exitStatus, 1) << describe(r);
+    EXPECT_EQ(r.err,
+              "league: not kept: the points of 1 footballer in matchday 2: the matchday closed "
+              "while you scored\n");
+}
+
 // The outputs are the console's; the points are kept though they could not be written.
 TEST(ScoringCarryTest, AnOutputNotWrittenKeepsThePointsAll) {
     harness::Setup setup = scoredVisit(scoresLakeside);

@@ -37,13 +37,15 @@ long long keyOf(int matchday, int id) {
     return static_cast<long long>(matchday) * (1LL << 32) + static_cast<unsigned>(id);
 }
 
-// A line that holds the matchday and id of an earlier one, with what that means.
-void noteRepeat(std::unordered_map<long long, int>& lineOf, long long key, int i,
-                const std::string& what, const char* path, const char* effect, Report& report) {
-    auto [earlier, isNew] = lineOf.try_emplace(key, i);
+// A line that holds the matchday and id of an earlier one, with what that means. The message is
+// made only for a repeat: the tables are long, their repeats few.
+void noteRepeat(std::unordered_map<long long, int>& lineOf, int matchday, const char* idName,
+                int id, int i, const char* path, const char* effect, Report& report) {
+    auto [earlier, isNew] = lineOf.try_emplace(keyOf(matchday, id), i);
     if (!isNew) {
         warn(report, path, i,
-             what + " are also on line " + number(earlier->second + 1) + "; " + effect);
+             "matchday " + number(matchday) + " and " + idName + " " + number(id) +
+                 " are also on line " + number(earlier->second + 1) + "; " + effect);
         earlier->second = i;
     }
 }
@@ -56,9 +58,8 @@ void checkPoints(const Loaded<Punto>& points, const Known& known, Report& report
             continue;
         }
         const Punto& p = points.begin()[i];
-        noteRepeat(lineOf, keyOf(p.matchday, p.footballerId), i,
-                   "matchday " + number(p.matchday) + " and footballerId " + number(p.footballerId),
-                   path, "a close takes the last", report);
+        noteRepeat(lineOf, p.matchday, "footballerId", p.footballerId, i, path,
+                   "a close takes the last", report);
         if (p.matchday < known.open) {
             warn(report, path, i,
                  "matchday " + number(p.matchday) + " is not open (matchday " + number(known.open) +
@@ -120,8 +121,7 @@ void checkResults(const Loaded<Jornada>& results, const Known& known, Report& re
                  "rosterId " + number(r.rosterId) +
                      " names no roster; the standings do not show this result");
         }
-        noteRepeat(lineOf, keyOf(r.matchday, r.rosterId), i,
-                   "matchday " + number(r.matchday) + " and rosterId " + number(r.rosterId), path,
+        noteRepeat(lineOf, r.matchday, "rosterId", r.rosterId, i, path,
                    "the standings take the last", report);
     }
 }

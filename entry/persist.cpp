@@ -117,12 +117,6 @@ bool lockedOut(const season::Result<season::Locks>& attempt) {
     return !attempt;
 }
 
-// A lock that cannot be made or taken for want of the right to write the league folder.
-bool cannotWriteLeagueFolder(const season::Failure& failure) {
-    return !failure.namesPath &&
-           (failure.error == EACCES || failure.error == EPERM || failure.error == EROFS);
-}
-
 // Says in a line that the work was kept, once everything the replay has to tell is told.
 void reportKept(const season::CarryOutcome& outcome, const season::Journal::Notes& notes) {
     for (const std::string& told : notes.told) {
@@ -161,7 +155,7 @@ bool KeptSession::begin(const season::SignIn& signIn, std::string_view username,
         // A league folder that this user may not write (an installed league, a read-only
         // mount): the session goes on as the program always has, and its end says why its work
         // was not kept. Asked to persist, it is refused at once instead.
-        if (!options.persist && cannotWriteLeagueFolder(start.failure())) {
+        if (!options.persist && start.failure().cannotWrite()) {
             notKept_ = "cannot lock this league: " + start.failure().text();
             return true;
         }

@@ -94,12 +94,6 @@ Result<Locks> lockAll(std::span<const std::string> lockNames, int operation) try
     return failureAt(names::seasonPath(names::locks), ENOMEM);
 }
 
-// A lock that this user cannot make or take for want of the right to write the league folder.
-bool cannotWrite(const Failure& failure) {
-    return !failure.namesPath &&
-           (failure.error == EACCES || failure.error == EPERM || failure.error == EROFS);
-}
-
 }  // namespace
 
 Result<Locks> lockTables(std::span<const char* const> tables) {
@@ -139,7 +133,7 @@ Result<Held> holdCarryLock(Access access) {
         held.locked = true;
         return held;
     }
-    if (access == Access::look && cannotWrite(lock.failure())) {
+    if (access == Access::look && lock.failure().cannotWrite()) {
         held.unlockedBecause = lock.failure();
         return held;
     }

@@ -25,6 +25,11 @@ struct Failure {
     std::string text() const;
     // Another process holds the lock that was asked for without waiting.
     bool busy() const { return error == EWOULDBLOCK; }
+    // A lock or a file that this user may not make for want of the right to write the league
+    // folder (an installed league, a read-only mount).
+    bool cannotWrite() const {
+        return !namesPath && (error == EACCES || error == EPERM || error == EROFS);
+    }
 };
 
 // A failure at `path` with errno's present value, or with `error`.

@@ -66,16 +66,19 @@ std::string asCarry(const season::CarryOutcome& outcome) {
                : "";
 }
 
+// Writes `table` whole to the transaction's replacement of `name`; a writer that `releases`
+// takes the records with it once it wrote them.
 template <class Record>
-bool writeWhole(int (*write)(const char*, Record*), const std::string& to, Read<Record>& table,
-                bool releases) {
-    if (write(to.c_str(), table.records.get()) != 0) {
-        return false;
-    }
-    if (releases) {
-        table.records.release();
-    }
-    return true;
+season::Result<season::Done> writeWhole(season::Transaction& transaction, const char* name,
+                                        int (*write)(const char*, Record*), Read<Record>& table,
+                                        bool releases) {
+    return season::writeReplacement(transaction, name, [&](const char* path) {
+        int failed = write(path, table.records.get());
+        if (failed == 0 && releases) {
+            table.records.release();
+        }
+        return failed;
+    });
 }
 
 // The scored tables of a league, read in a transaction: the results and the line-ups that a
@@ -200,11 +203,7 @@ int matchdayLock() {
         Read<Alineacion> written;
         *written.records.address() = matchday::heapLines(all);
         alineacioncount = static_cast<int>(all.size());
-        if (!writeWhole(writeAlineaciones, transaction.replacement(leagueFiles::lineUps), written,
-                        true)) {
-            return season::failureAt(leagueFiles::lineUps);
-        }
-        return season::Done{};
+        return writeWhole(transaction, leagueFiles::lineUps, writeAlineaciones, written, true);
     };
     season::Result<season::CarryOutcome> result =
         season::transact(season::Author::operatorAccount(), season::Mode::always, work);
@@ -289,26 +288,27 @@ struct Closing {
         puntocount = points.count;
         alineacioncount = matchdays.lineUps.count;
         jornadacount = results.count;
-        if (!writeWhole(writePlantillas, transaction.replacement(leagueFiles::rosters), rosters,
-                        false)) {
-            return season::failureAt(leagueFiles::rosters);
+        if (auto written =
+                writeWhole(transaction, leagueFiles::rosters, writePlantillas, rosters, false);
+            !written) {
+            return written;
         }
-        if (!writeWhole(writeFutbolistas, transaction.replacement(leagueFiles::footballers),
-                        footballers, true)) {
-            return season::failureAt(leagueFiles::footballers);
+        if (auto written = writeWhole(transaction, leagueFiles::footballers, writeFutbolistas,
+                                      footballers, true);
+            !written) {
+            return written;
         }
-        if (!writeWhole(writeJornadas, transaction.replacement(leagueFiles::results), results,
-                        true)) {
-            return season::failureAt(leagueFiles::results);
+        if (auto written =
+                writeWhole(transaction, leagueFiles::results, writeJornadas, results, true);
+            !written) {
+            return written;
         }
-        if (!writeWhole(writePuntos, transaction.replacement(leagueFiles::points), points, true)) {
-            return season::failureAt(leagueFiles::points);
+        if (auto written = writeWhole(transaction, leagueFiles::points, writePuntos, points, true);
+            !written) {
+            return written;
         }
-        if (!writeWhole(writeAlineaciones, transaction.replacement(leagueFiles::lineUps),
-                        matchdays.lineUps, true)) {
-            return season::failureAt(leagueFiles::lineUps);
-        }
-        return season::Done{};
+        return writeWhole(transaction, leagueFiles::lineUps, writeAlineaciones, matchdays.lineUps,
+                          true);
     }
 };
 

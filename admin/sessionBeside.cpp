@@ -1,6 +1,7 @@
 // The session that a matchday's close may not run beside, told by the league's sessions.
 #include "admin/sessionBeside.hpp"
 
+#include "admin/roles.hpp"
 #include "admin/text.hpp"
 #include "season/sessions.hpp"
 
@@ -12,7 +13,7 @@ season::Result<std::optional<std::string>> sessionBesideClose() {
         return running.failure();
     }
     for (const season::SessionInfo& session : *running) {
-        if (session.role == "cronista") {
+        if (session.role == cronista) {
             return std::optional<std::string>("cronista " + quoted(session.username) +
                                               " has a session, " + session.begun());
         }

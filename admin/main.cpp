@@ -142,8 +142,9 @@ struct Command {
     int carries = 0;
     // export and edit: the table.
     std::optional<admin::ExportTable> table;
-    // standings --matchday N.
+    // standings --matchday N and --format FORMAT.
     std::optional<int> matchday;
+    std::optional<admin::StandingsFormat> format;
 };
 
 // A number of carries for the history, or a matchday: a decimal number from 1, nothing around
@@ -196,7 +197,8 @@ int checkStandingsValues(const Options& options, Command& command) {
         }
         command.matchday = matchday;
     }
-    if (options.format != nullptr && !admin::standingsFormatNamed(options.format)) {
+    if (options.format != nullptr &&
+        !(command.format = admin::standingsFormatNamed(options.format))) {
         return usage("'--format' takes text, csv or html, not " + quotedWord(options.format));
     }
     return 0;
@@ -298,8 +300,8 @@ int runExport(const Command& command, const Options& options) {
 int runStandings(const Command& command, const Options& options) {
     admin::StandingsOptions standings;
     standings.matchday = command.matchday;
-    if (options.format != nullptr) {
-        standings.format = *admin::standingsFormatNamed(options.format);
+    if (command.format) {
+        standings.format = *command.format;
     }
     standings.output = options.output != nullptr ? options.output : "";
     return admin::standings(standings);

@@ -57,39 +57,6 @@ void writeNumber(table::LineWriter& out, long long number) {
     writeText(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-// Most pads are a few blanks: each count its own literal, copied whole, where a text of blanks
-// would be measured first.
-void writeSpaces(table::LineWriter& out, std::size_t count) {
-    for (; count >= 8; count -= 8) {
-        out.append("        ");
-    }
-    switch (count) {
-        case 7:
-            out.append("       ");
-            break;
-        case 6:
-            out.append("      ");
-            break;
-        case 5:
-            out.append("     ");
-            break;
-        case 4:
-            out.append("    ");
-            break;
-        case 3:
-            out.append("   ");
-            break;
-        case 2:
-            out.append("  ");
-            break;
-        case 1:
-            out.append(" ");
-            break;
-        default:
-            break;
-    }
-}
-
 void writeTitle(table::LineWriter& out, const Standings& standings) {
     out.append("Standings after matchday ", standings.matchday);
 }

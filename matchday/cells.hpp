@@ -12,6 +12,7 @@
 #include "matchday/standings.hpp"
 #include "store/table/bytes.hpp"
 #include "store/table/lineWriter.hpp"
+#include "store/table/utf8.hpp"
 
 namespace matchday::cells {
 
@@ -100,7 +101,7 @@ inline std::size_t digitsOf(int number) {
 inline std::size_t widthOf(std::string_view text) {
     std::size_t width = 0;
     for (char c : text) {
-        width += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+        width += table::isContinuation(static_cast<unsigned char>(c)) ? 0 : 1;
     }
     return width;
 }
@@ -146,7 +147,6 @@ inline void writeCell(table::LineWriter& out, const Cell& cell, std::string_view
     }
 }
 void writeNumber(table::LineWriter& out, long long number);
-void writeSpaces(table::LineWriter& out, std::size_t count);
 
 // The title of the standings, "Standings after matchday 3", without a line end.
 void writeTitle(table::LineWriter& out, const Standings& standings);

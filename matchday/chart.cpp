@@ -138,7 +138,7 @@ void writePolyline(table::LineWriter& out, const Standing& row, std::size_t rank
         out.append(xOf(j, sums.size() - 1), ",", yOf(sums[j], scale));
     }
     out.append("\"><title>");
-    writeEscaped(out, std::string_view(row.roster, table::textLength(row.roster)));
+    writeEscaped(out, cells::textOf(row.roster));
     out.append("</title></polyline>\n");
 }
 
@@ -153,8 +153,8 @@ void writeLegend(table::LineWriter& out, const Standings& standings) {
         out.append(";border-top-color:");
         cells::writeText(out, stroke.colour);
         out.append("\"></span>");
-        writeEscaped(out, std::string_view(row.roster, table::textLength(row.roster)));
-        std::string_view owner(row.owner, table::textLength(row.owner));
+        writeEscaped(out, cells::textOf(row.roster));
+        std::string_view owner = cells::textOf(row.owner);
         if (!owner.empty()) {
             out.append(" (");
             writeEscaped(out, owner);

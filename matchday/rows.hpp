@@ -55,15 +55,18 @@ inline char* writeBack(char* end, int number, std::size_t zeros = 0) {
     return at;
 }
 
+// The most hands that inHands runs at once.
+inline constexpr std::size_t mostHands = 4;
+
 // Runs `lay(hand, from, to)` over the ranks from 1 to `rows`, in a few hands at once (at most
-// eight, numbered from 0) where the rows are many: no two rows share a byte, and the cells are
+// mostHands, numbered from 0) where the rows are many: no two rows share a byte, and the cells are
 // the bulk of the work.
 template <class Lay>
 void inHands(std::size_t rows, Lay lay) {
     constexpr std::size_t rowsForAHand = 2048;
     std::size_t hands = std::clamp<std::size_t>(rows / rowsForAHand, 1,
                                                 std::max(1U, std::thread::hardware_concurrency()));
-    hands = std::min<std::size_t>(hands, 4);
+    hands = std::min(hands, mostHands);
     auto part = [&](std::size_t k) { return 1 + rows * k / hands; };
     std::vector<std::thread> others;
     for (std::size_t k = 1; k < hands; ++k) {

@@ -19,23 +19,6 @@ namespace {
 // What a matchday without a result shows: an empty field.
 constexpr std::string_view noResultCsv;
 
-// A field as RFC 4180 quotes it: in quotes, its quotes doubled, when it holds a comma, a quote,
-// CR or LF; as it stands otherwise.
-void writeCsvText(table::LineWriter& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        cells::writeText(out, text);
-        return;
-    }
-    out.append("\"");
-    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        cells::writeText(out, text.substr(0, quote + 1));
-        out.append("\"");
-        text.remove_prefix(quote + 1);
-    }
-    cells::writeText(out, text);
-    out.append("\"");
-}
-
 // The most bytes a row's line takes: eleven characters and a comma a number, each name quoted
 // with every byte doubled, and CR LF.
 std::size_t longestRow(std::size_t columns) {
@@ -116,19 +99,14 @@ void renderCsv(table::LineWriter& out, const Standings& standings) try {
         if (c > 0) {
             out.append(",");
         }
-        cells::Cell cell = cells::headerOf(standings, columns[c]);
-        if (cell.kind == cells::Cell::Kind::text) {
-            writeCsvText(out, cell.text);
-        } else {
-            cells::writeCell(out, cell, noResultCsv);
-        }
+        // The headers' texts are the program's own, none of which needs quotes.
+        cells::writeCell(out, cells::headerOf(standings, columns[c]), noResultCsv);
     }
     out.append("\r\n");
     // Each hand writes its rows into a text of its own, as long as its rows can be; the texts
     // are then written in order.
-    constexpr std::size_t most = 8;
-    std::unique_ptr<char[]> parts[most];
-    std::size_t lengths[most] = {};
+    std::unique_ptr<char[]> parts[rows::mostHands];
+    std::size_t lengths[rows::mostHands] = {};
     std::size_t row = longestRow(columns.size());
     rows::inHands(standings.rows.size(), [&](std::size_t hand, std::size_t from, std::size_t to) {
         try {
@@ -142,7 +120,7 @@ void renderCsv(table::LineWriter& out, const Standings& standings) try {
             table::outOfMemory();
         }
     });
-    for (std::size_t hand = 0; hand < most; ++hand) {
+    for (std::size_t hand = 0; hand < rows::mostHands; ++hand) {
         cells::writeText(out, std::string_view(parts[hand].get(), lengths[hand]));
     }
 } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "admin/heldSignals.hpp"
 
@@ -38,6 +39,12 @@ season::Result<season::Done> writeWith(season::Transaction& transaction, const c
 
 season::Failure saidAlready() {
     return season::failureAt("", ECANCELED);
+}
+
+season::Failure refusalOf(const char* table, std::string sentence) {
+    season::Failure failure = season::failureBecause(table, std::move(sentence));
+    failure.namesPath = true;
+    return failure;
 }
 
 std::optional<season::CarryOutcome> commit(const season::Work& work, const char* unchanged) {

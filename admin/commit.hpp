@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "season/season.hpp"
 #include "store/equiposLoad.hpp"
@@ -24,6 +25,9 @@ std::optional<season::CarryOutcome> commit(const season::Work& work, const char*
 
 // The failure of a work that has said why on standard error itself: commit adds nothing.
 season::Failure saidAlready();
+
+// A refusal that a work gives back at `table`: a whole sentence of its own, said as it stands.
+season::Failure refusalOf(const char* table, std::string sentence);
 
 // Inside a work: the data table `table` (store/leagueFiles.hpp's path) replaced by the `count`
 // records of `records`, through the store's writer. On success `records` is released.

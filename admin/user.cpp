@@ -45,13 +45,6 @@ bool isAnything(const Finding& /*finding*/) {
     return true;
 }
 
-// A refusal that a transaction's work gives back: a whole sentence of its own.
-season::Failure refusalOf(const char* table, std::string sentence) {
-    season::Failure failure = season::failureBecause(table, std::move(sentence));
-    failure.namesPath = true;
-    return failure;
-}
-
 // Loads the users table for a change; false, with the reasons on standard error, when it cannot
 // be read or must not be rewritten.
 bool readForChange(Loaded<User>& users) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "admin/commit.hpp"
 #include "admin/text.hpp"
 #include "store/jugadoresPlantillasLoad.hpp"
 #include "store/leagueFiles.hpp"
@@ -16,13 +17,6 @@ namespace admin {
 namespace {
 
 constexpr const char* unchanged = "nothing was changed";
-
-// A refusal that the transaction's work gives back: a whole sentence of its own.
-season::Failure refusalOf(const char* table, std::string sentence) {
-    season::Failure failure = season::failureBecause(table, std::move(sentence));
-    failure.namesPath = true;
-    return failure;
-}
 
 // A table that the change needs but cannot read.
 season::Failure unreadable(const char* table, const season::Failure& why) {
@@ -103,13 +97,14 @@ season::Result<season::Done> removeRostersOf(season::Transaction& transaction, i
     if (!written || !linksChanged) {
         return written;
     }
-    written = season::writeReplacement(transaction, leagueFiles::links, [&links](const char* path) {
-        return writeJugadoresPlantillas(path, links.get());
+    return season::writeReplacement(transaction, leagueFiles::links, [&links](const char* path) {
+        // The writer releases what it wrote.
+        int failed = writeJugadoresPlantillas(path, links.get());
+        if (failed == 0) {
+            links.release();
+        }
+        return failed;
     });
-    if (written) {
-        links.release();
-    }
-    return written;
 }
 
 }  // namespace admin

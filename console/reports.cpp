@@ -1,5 +1,5 @@
 // The run's reports on standard error, the ones held for after the next clear, and the record of
-// what the run read and wrote.
+// the tables the run could not read.
 #include "console/reports.hpp"
 
 #include <algorithm>
@@ -15,26 +15,9 @@
 namespace console {
 namespace {
 
-// The files the run reported, for the carry that follows the console: the data files that could
-// not be read, and each output file with whether its last write got there whole.
-struct Output {
-    std::string path;
-    bool whole;
-};
+// The data files that could not be read, for the carry that follows the console: a journal
+// replayed onto a table that the session never read would rest on nothing.
 std::vector<std::string> unreadable;
-std::vector<Output> outputs;
-
-void recordOutput(const char* path, bool whole) try {
-    for (Output& output : outputs) {
-        if (output.path == path) {
-            output.whole = whole;
-            return;
-        }
-    }
-    outputs.push_back({path, whole});
-} catch (const std::bad_alloc&) {
-    table::outOfMemory();
-}
 
 void recordUnreadable(const char* path) try {
     if (std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end()) {
@@ -42,15 +25,6 @@ void recordUnreadable(const char* path) try {
     }
 } catch (const std::bad_alloc&) {
     table::outOfMemory();
-}
-
-const Output* outputAt(const char* path) {
-    for (const Output& output : outputs) {
-        if (output.path == path) {
-            return &output;
-        }
-    }
-    return nullptr;
 }
 
 // The reports waiting for the next clear, formatted when made, while errno still holds the
@@ -106,11 +80,6 @@ void reportUnwritable(const char* path) {
     showHeldReports();
     std::fprintf(stderr, "league: cannot write %s: %s\n", path, reason);
     failRun();
-    recordOutput(path, false);
-}
-
-void reportWritten(const char* path) {
-    recordOutput(path, true);
 }
 
 void reportFailure(const std::string& text) {
@@ -120,18 +89,8 @@ void reportFailure(const std::string& text) {
     failRun();
 }
 
-bool wasWritten(const char* path) {
-    const Output* output = outputAt(path);
-    return output != nullptr && output->whole;
-}
-
 bool wasUnreadable(const char* path) {
     return std::find(unreadable.begin(), unreadable.end(), path) != unreadable.end();
-}
-
-bool wasUnwritable(const char* path) {
-    const Output* output = outputAt(path);
-    return output != nullptr && !output->whole;
 }
 
 }  // namespace console

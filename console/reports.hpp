@@ -1,6 +1,6 @@
 // The run's reports on standard error: the table files that could not be read (held for after
-// the next clear of the screen) or written, the run's other failures, and the record of what it
-// wrote, for the carry that follows a console.
+// the next clear of the screen) or written, the run's other failures, and the record of the
+// tables that could not be read, for the carry that follows a console.
 //
 // Joined into cleanScan.o with cleanString, so that participantMenu.o links with the delivered
 // objects alone; loadOrEmpty is a template and lives here whole.
@@ -27,18 +27,12 @@ void showHeldReports();
 // turns the program's exit status to 1.
 void reportUnwritable(const char* path);
 
-// Records that the output file `path` was written whole; nothing is shown.
-void reportWritten(const char* path);
-
 // Names a problem of the run on standard error as "league: TEXT", after the reports held so far,
 // and turns the exit status to 1.
 void reportFailure(const std::string& text);
 
-// What the run has reported so far: whether `path` was reported written, unreadable or
-// unwritable (the last report of a path decides between written and unwritable).
-bool wasWritten(const char* path);
+// Whether the run reported the data file `path` as unreadable.
 bool wasUnreadable(const char* path);
-bool wasUnwritable(const char* path);
 
 // Loads a table with `load`; a file that cannot be read is reported and gives an empty table,
 // never a stale count over an unset pointer.

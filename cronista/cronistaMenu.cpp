@@ -20,7 +20,6 @@ namespace {
 void writeFootballers(table::Array<Futbolista>& futbolistas) {
     if (writeFutbolistas(leagueFiles::footballersOut, futbolistas.get()) == 0) {
         futbolistas.release();
-        console::reportWritten(leagueFiles::footballersOut);
     } else {
         console::reportUnwritable(leagueFiles::footballersOut);
     }

@@ -176,7 +176,6 @@ bool evaluateTeam(Scoring& scoring, const Equipo* equipos, const Futbolista* fut
 void writePoints(Scoring& scoring) {
     if (writePuntos(leagueFiles::pointsOut, scoring.points.get()) == 0) {
         scoring.points.release();
-        console::reportWritten(leagueFiles::pointsOut);
     } else {
         console::reportUnwritable(leagueFiles::pointsOut);
     }

@@ -34,8 +34,6 @@ void Membership::write() const {
     if (writeJugadoresPlantillas(leagueFiles::linksOut, copy) != 0) {
         console::reportUnwritable(leagueFiles::linksOut);
         std::free(copy);
-    } else {
-        console::reportWritten(leagueFiles::linksOut);
     }
 }
 
@@ -47,8 +45,6 @@ Session::Session() {
 void Session::writeRosters() const {
     if (writePlantillas(leagueFiles::rostersOut, plantillas.get()) != 0) {
         console::reportUnwritable(leagueFiles::rostersOut);
-    } else {
-        console::reportWritten(leagueFiles::rostersOut);
     }
 }
 

@@ -73,8 +73,7 @@ std::optional<season::CarryOutcome> commit(const season::Work& work, const char*
         }
         say("wrote " + tables + "; flushing it to the disk failed: " + result->unfinished->text());
     } else if (result->unfinished) {
-        say("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
-            result->unfinished->text() + " (the next start finishes it)");
+        say(result->unfinishedText());
     }
     return std::move(*result);
 }

@@ -52,8 +52,7 @@ int reportTransaction(const season::Result<season::CarryOutcome>& result, const 
         refuse(warning);
     }
     if (result->unfinished) {
-        refuse("carried as carry " + std::to_string(result->id) + "; finishing it failed: " +
-               result->unfinished->text() + " (the next start finishes it)");
+        refuse(result->unfinishedText());
         return 1;
     }
     return 0;

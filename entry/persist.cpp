@@ -93,9 +93,7 @@ void reportCarried(const season::CarryOutcome& outcome) {
         warn(warning);
     }
     if (outcome.unfinished) {
-        console::reportFailure("carried as carry " + std::to_string(outcome.id) +
-                               "; finishing it failed: " + outcome.unfinished->text() +
-                               " (the next start finishes it)");
+        console::reportFailure(outcome.unfinishedText());
     }
 }
 

@@ -203,6 +203,12 @@ void Transaction::remove(std::string_view table) {
     change->removed = true;
 }
 
+std::string CarryOutcome::unfinishedText() const {
+    return "carried as carry " + std::to_string(id) +
+           "; finishing it failed: " + (unfinished ? unfinished->text() : std::string()) +
+           " (the next start finishes it)";
+}
+
 bool Transaction::carries() const {
     return state_.carries;
 }

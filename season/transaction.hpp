@@ -44,6 +44,9 @@ struct CarryOutcome {
     std::vector<std::string> warnings;
     // For a restore: the carries it undid.
     std::vector<int> undone;
+
+    // "carried as carry N; finishing it failed: PATH: REASON (the next start finishes it)".
+    std::string unfinishedText() const;
 };
 
 // The work's view of a transaction, while the carry lock is held. A table is named by its data

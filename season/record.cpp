@@ -4,7 +4,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -71,18 +70,8 @@ std::optional<std::string> unescapedWord(std::string_view text) {
 
 namespace {
 
-template <class Number>
-std::optional<Number> number(std::string_view text) {
-    Number value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<int> id(std::string_view text) {
-    std::optional<int> value = number<int>(text);
+    std::optional<int> value = wholeNumber<int>(text);
     return value && *value >= 0 ? value : std::nullopt;
 }
 
@@ -130,9 +119,9 @@ std::optional<Fingerprint> fingerprintOf(std::string_view value) {
         return std::nullopt;
     }
     std::optional<std::string> name = unescapedWord(parts[0]);
-    std::optional<long long> size = number<long long>(parts[1]);
-    std::optional<long long> mtime = number<long long>(parts[2]);
-    std::optional<unsigned long long> inode = number<unsigned long long>(parts[3]);
+    std::optional<long long> size = wholeNumber<long long>(parts[1]);
+    std::optional<long long> mtime = wholeNumber<long long>(parts[2]);
+    std::optional<unsigned long long> inode = wholeNumber<unsigned long long>(parts[3]);
     if (!name || !size || !mtime || !inode) {
         return std::nullopt;
     }
@@ -155,7 +144,7 @@ bool applyField(Record& record, std::string_view key, std::string_view value) {
         return set(record.from, id(value));
     }
     if (key == "time") {
-        return set(record.time, number<long long>(value));
+        return set(record.time, wholeNumber<long long>(value));
     }
     if (key == "author") {
         return set(record.author, authorOf(value));

@@ -7,6 +7,7 @@
 // that any name or account reads back as it was. Unknown keys are passed over.
 #pragma once
 
+#include <charconv>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -21,6 +22,17 @@ namespace season {
 // %XX in it is no such code.
 std::string escapedWord(std::string_view text);
 std::optional<std::string> unescapedWord(std::string_view text);
+
+// A value of such a file that is a decimal number whole, nothing around it.
+template <class Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // Calls `each(line, key, value)` for every line of `text`, a season file of "KEY VALUE" lines:
 // "id 7" gives the key "id" and the value "7"; a line without a space is all key.

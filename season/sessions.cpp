@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -77,29 +76,25 @@ std::string formatSession(const SessionInfo& info) {
            std::to_string(static_cast<long long>(info.since)) + "\n";
 }
 
-template <class Number>
-bool readNumber(std::string_view text, Number& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 std::optional<SessionInfo> parseSession(std::string_view text) {
     SessionInfo info;
     unsigned seen = 0;
     bool whole = true;
     eachKeyValue(text, [&](std::string_view, std::string_view key, std::string_view value) {
-        long long since = 0;
         if (key == "user" || key == "role") {
             std::optional<std::string> word = unescapedWord(value);
             whole = whole && word.has_value();
             (key == "user" ? info.username : info.role) = word.value_or("");
             seen |= key == "user" ? 1U : 2U;
         } else if (key == "pid") {
-            whole = whole && readNumber(value, info.pid);
+            std::optional<long long> pid = wholeNumber<long long>(value);
+            whole = whole && pid.has_value();
+            info.pid = pid.value_or(0);
             seen |= 4U;
         } else if (key == "since") {
-            whole = whole && readNumber(value, since);
-            info.since = static_cast<std::time_t>(since);
+            std::optional<long long> since = wholeNumber<long long>(value);
+            whole = whole && since.has_value();
+            info.since = static_cast<std::time_t>(since.value_or(0));
             seen |= 8U;
         }
     });

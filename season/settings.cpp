@@ -1,7 +1,6 @@
 // The operator's settings: their text and their file.
 #include "season/settings.hpp"
 
-#include <charconv>
 
 #include "season/fileSteps.hpp"
 #include "season/names.hpp"
@@ -25,14 +24,13 @@ std::optional<Settings> parseSettings(std::string_view text, std::string& why) {
         if (key != historyKey || !whole) {
             return;
         }
-        int n = 0;
-        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (error != std::errc() || end != value.data() + value.size() || n < 1) {
+        std::optional<int> n = wholeNumber<int>(value);
+        if (!n || *n < 1) {
             why = "history \"" + std::string(value) + "\" is not a number of carries, 1 or more";
             whole = false;
             return;
         }
-        settings.history = n;
+        settings.history = *n;
     });
     if (!whole) {
         return std::nullopt;

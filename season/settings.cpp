@@ -1,7 +1,6 @@
 // The operator's settings: their text and their file.
 #include "season/settings.hpp"
 
-
 #include "season/fileSteps.hpp"
 #include "season/names.hpp"
 #include "season/record.hpp"

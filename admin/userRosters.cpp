@@ -23,6 +23,20 @@ season::Failure unreadable(const char* table, const season::Failure& why) {
     return refusalOf(table, "cannot read " + why.text() + "; " + unchanged);
 }
 
+// The refusal of a removal that would leave the user's rosters `owned` without their owner.
+season::Failure ownsRosters(std::string_view username, const std::vector<int>& owned) {
+    std::string ids;
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        ids += (i == 0 ? "" : i + 1 == owned.size() ? " and " : ", ") + std::to_string(owned[i]);
+    }
+    return refusalOf(leagueFiles::rosters,
+                     quoted(username) + " owns " + (owned.size() == 1 ? "roster " : "rosters ") +
+                         ids +
+                         "; 'user remove --with-rosters' removes them and their links with the "
+                         "user; " +
+                         unchanged);
+}
+
 }  // namespace
 
 season::Result<int> largestOwner(const season::Transaction& transaction) {
@@ -65,19 +79,7 @@ season::Result<season::Done> removeRostersOf(season::Transaction& transaction, i
     }
     std::ranges::reverse(owned);
     if (!withRosters) {
-        std::string ids;
-        for (std::size_t i = 0; i < owned.size(); ++i) {
-            ids += (i == 0                  ? ""
-                    : i + 1 == owned.size() ? " and "
-                                            : ", ") +
-                   std::to_string(owned[i]);
-        }
-        return refusalOf(leagueFiles::rosters,
-                         quoted(username) + " owns " +
-                             (owned.size() == 1 ? "roster " : "rosters ") + ids +
-                             "; 'user remove --with-rosters' removes them and their links "
-                             "with the user; " +
-                             unchanged);
+        return ownsRosters(username, owned);
     }
     auto stillBorne = [&rosters](int id) {
         return std::any_of(rosters.get(), rosters.get() + plantillacount,
